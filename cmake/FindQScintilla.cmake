@@ -1,0 +1,19 @@
+# Locates QScintilla built for Qt 6 (Debian: libqscintilla2-qt6-dev) and exposes QScintilla::QScintilla.
+# Debian ships no CMake package for it, and the Qt 5 build sits beside it: only the _qt6 library is taken.
+find_path(QScintilla_INCLUDE_DIR
+    NAMES Qsci/qsciscintilla.h
+    HINTS ${Qt6Core_INCLUDE_DIRS} /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6)
+find_library(QScintilla_LIBRARY NAMES qscintilla2_qt6)
+
+include(FindPackageHandleStandardArgs)
+find_package_handle_standard_args(QScintilla REQUIRED_VARS QScintilla_LIBRARY QScintilla_INCLUDE_DIR)
+
+if(QScintilla_FOUND AND NOT TARGET QScintilla::QScintilla)
+    add_library(QScintilla::QScintilla UNKNOWN IMPORTED)
+    set_target_properties(QScintilla::QScintilla PROPERTIES
+        IMPORTED_LOCATION "${QScintilla_LIBRARY}"
+        INTERFACE_INCLUDE_DIRECTORIES "${QScintilla_INCLUDE_DIR}"
+        INTERFACE_COMPILE_DEFINITIONS "QSCINTILLA_DLL"
+        INTERFACE_LINK_LIBRARIES "Qt6::Widgets;Qt6::PrintSupport")
+endif()
+mark_as_advanced(QScintilla_INCLUDE_DIR QScintilla_LIBRARY)

@@ -1,0 +1,62 @@
+#pragma once
+// An INI profile file that other programs write too (ADS.ini, the settings file).
+// Section and key names compare without regard to case, blanks around names and values are
+// ignored, and every line the program does not change is written back exactly as it was read.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class IniFile
+{
+public:
+    IniFile() = default;
+
+    // Parses file bytes (byte-order mark honoured, else Windows-1252).
+    static IniFile fromBytes(const QByteArray &bytes);
+
+    // Reads a file. A missing or unreadable file gives false, the reason, and an empty profile.
+    bool load(const QString &path, QString *reason = nullptr);
+
+    bool hasSection(const QString &section) const;
+
+    // The first entry of that name in the section; *found says whether there was one.
+    QString value(const QString &section, const QString &key, bool *found = nullptr) const;
+
+    // A whole number in decimal, or hexadecimal with the prefix 0x; anything else gives def.
+    int intValue(const QString &section, const QString &key, int def) const;
+
+    // Every key=value line of the section, in file order (duplicates kept).
+    QList<QPair<QString, QString>> entries(const QString &section) const;
+
+    // Replaces the value in place, or appends the key at the end of its section,
+    // or appends the section at the end of the file.
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    // Every line followed by CR LF, in Windows-1252 (changed lines) or as read (all others).
+    QByteArray toBytes() const;
+
+    // Writes the whole file atomically.
+    bool save(const QString &path, QString *reason = nullptr) const;
+
+    static bool parseWholeNumber(const QString &text, int *out);
+
+private:
+    struct Line
+    {
+        QByteArray raw;   // exactly as read, without its line break
+        QString section;  // set on a section line
+        QString key;      // set on a key line
+        QString value;
+        bool isSection = false;
+        bool isKey = false;
+    };
+
+    static Line parseLine(const QByteArray &raw, const QString &text);
+    qsizetype findSection(const QString &section) const;
+    qsizetype sectionEnd(qsizetype sectionLine) const;
+
+    QList<Line> m_lines;
+};

@@ -3,6 +3,8 @@
 #include "CodePage.h"
 #include "TextFile.h"
 
+#include <QStringEncoder>
+
 #include <limits>
 
 namespace {
@@ -12,22 +14,51 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Splits bytes into lines at CR LF, CR or LF, keeping each line's bytes untouched.
-QList<QByteArray> splitRaw(const QByteArray &bytes)
+struct RawLine
 {
-    QList<QByteArray> lines;
+    QByteArray bytes;
+    QByteArray eol;
+};
+
+// Splits bytes into lines at CR LF, CR or LF, keeping each line's bytes and its break untouched.
+// Used for Windows-1252 and UTF-8, where CR and LF are single bytes that occur nowhere else.
+QList<RawLine> splitRaw(QByteArrayView bytes)
+{
+    QList<RawLine> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n')
             continue;
-        lines.append(bytes.mid(start, i - start));
+        const qsizetype end = i;
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
+        lines.append({bytes.sliced(start, end - start).toByteArray(),
+                      bytes.sliced(end, i + 1 - end).toByteArray()});
         start = i + 1;
     }
     if (start < bytes.size())
-        lines.append(bytes.mid(start));
+        lines.append({bytes.sliced(start).toByteArray(), QByteArray()});
+    return lines;
+}
+
+// The same split on decoded text, for UTF-16 files.
+QList<QPair<QString, QString>> splitText(QStringView text)
+{
+    QList<QPair<QString, QString>> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const qsizetype end = i;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        lines.append({text.sliced(start, end - start).toString(), text.sliced(end, i + 1 - end).toString()});
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append({text.sliced(start).toString(), QString()});
     return lines;
 }
 
@@ -44,6 +75,7 @@ IniFile::Line IniFile::parseLine(const QByteArray &raw, const QString &text)
         line.section = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
         return line;
     }
+    line.isBlank = t.isEmpty();
     if (t.isEmpty() || t.startsWith(u';'))
         return line;
     const qsizetype eq = t.indexOf(u'=');
@@ -63,13 +95,53 @@ IniFile::Line IniFile::parseLine(const QByteArray &raw, const QString &text)
 IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
     IniFile ini;
-    QByteArray body = bytes;
-    // A file with a byte-order mark is decoded whole; its lines are written back in our code page.
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        body = CodePage::fromUnicode(TextFile::decode(bytes));
-    for (const QByteArray &raw : splitRaw(body))
-        ini.m_lines.append(parseLine(raw, CodePage::toUnicode(raw)));
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        ini.m_encoding = Encoding::Utf8;
+        for (const RawLine &raw : splitRaw(QByteArrayView(bytes).sliced(3))) {
+            Line line = parseLine(raw.bytes, QString::fromUtf8(raw.bytes));
+            line.eol = raw.eol;
+            ini.m_lines.append(line);
+        }
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        ini.m_encoding = bytes.startsWith("\xFF\xFE") ? Encoding::Utf16LE : Encoding::Utf16BE;
+        for (const auto &[text, eol] : splitText(TextFile::decode(bytes))) {
+            Line line = parseLine(ini.encode(text), text);
+            line.eol = ini.encode(eol);
+            ini.m_lines.append(line);
+        }
+    } else {
+        for (const RawLine &raw : splitRaw(bytes)) {
+            Line line = parseLine(raw.bytes, CodePage::toUnicode(raw.bytes));
+            line.eol = raw.eol;
+            ini.m_lines.append(line);
+        }
+    }
     return ini;
+}
+
+QByteArray IniFile::encode(const QString &text) const
+{
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        QStringEncoder encoder(m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                               : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        return encoder(text);
+    }
+    case Encoding::Cp1252:
+        break;
+    }
+    return CodePage::fromUnicode(text);
+}
+
+IniFile::Line IniFile::makeLine(const QString &text) const
+{
+    Line line = parseLine(encode(text), text);
+    line.eol = encode(QStringLiteral("\r\n"));
+    return line;
 }
 
 bool IniFile::load(const QString &path, QString *reason)
@@ -181,13 +253,17 @@ QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const QString text = key + u'=' + value;
-    Line line = parseLine(CodePage::fromUnicode(text), text);
+    const Line line = makeLine(key + u'=' + value);
+    // A last line without a break gets one before anything is added after it.
+    const auto appendLine = [this](const Line &added) {
+        if (!m_lines.isEmpty() && m_lines.last().eol.isEmpty())
+            m_lines.last().eol = encode(QStringLiteral("\r\n"));
+        m_lines.append(added);
+    };
     qsizetype s = findSection(section);
     if (s < 0) {
-        const QString header = u'[' + section + u']';
-        m_lines.append(parseLine(CodePage::fromUnicode(header), header));
-        m_lines.append(line);
+        appendLine(makeLine(u'[' + section + u']'));
+        appendLine(line);
         return;
     }
     const qsizetype end = sectionEnd(s);
@@ -199,17 +275,33 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     }
     // New keys go after the section's last entry, before any blank lines that separate sections.
     qsizetype at = end;
-    while (at > s + 1 && m_lines[at - 1].raw.trimmed().isEmpty())
+    while (at > s + 1 && m_lines[at - 1].isBlank)
         --at;
-    m_lines.insert(at, line);
+    if (at == m_lines.size())
+        appendLine(line);
+    else
+        m_lines.insert(at, line);
 }
 
 QByteArray IniFile::toBytes() const
 {
     QByteArray out;
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        out = "\xEF\xBB\xBF";
+        break;
+    case Encoding::Utf16LE:
+        out = "\xFF\xFE";
+        break;
+    case Encoding::Utf16BE:
+        out = "\xFE\xFF";
+        break;
+    case Encoding::Cp1252:
+        break;
+    }
     for (const Line &line : m_lines) {
         out += line.raw;
-        out += "\r\n";
+        out += line.eol;
     }
     return out;
 }

@@ -35,7 +35,9 @@ public:
     // or appends the section at the end of the file.
     void setValue(const QString &section, const QString &key, const QString &value);
 
-    // Every line followed by CR LF, in Windows-1252 (changed lines) or as read (all others).
+    // The whole file: lines the program did not change come back exactly as read (line break
+    // included), changed and new lines end in CR LF. A file read with a byte-order mark keeps
+    // its mark and encoding; any other file is Windows-1252.
     QByteArray toBytes() const;
 
     // Writes the whole file atomically.
@@ -44,19 +46,26 @@ public:
     static bool parseWholeNumber(const QString &text, int *out);
 
 private:
+    enum class Encoding { Cp1252, Utf8, Utf16LE, Utf16BE };
+
     struct Line
     {
-        QByteArray raw;   // exactly as read, without its line break
+        QByteArray raw;   // exactly as read (in the file's encoding), without its line break
+        QByteArray eol;   // the line break as read; empty on a last line without one
         QString section;  // set on a section line
         QString key;      // set on a key line
         QString value;
         bool isSection = false;
         bool isKey = false;
+        bool isBlank = false;
     };
 
     static Line parseLine(const QByteArray &raw, const QString &text);
+    Line makeLine(const QString &text) const;
+    QByteArray encode(const QString &text) const;
     qsizetype findSection(const QString &section) const;
     qsizetype sectionEnd(qsizetype sectionLine) const;
 
     QList<Line> m_lines;
+    Encoding m_encoding = Encoding::Cp1252;
 };

@@ -62,23 +62,39 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *reason)
     QSaveFile file(path);
     // Never fall back to rewriting in place: that is what leaves truncated files on a full disk.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (reason)
+    // Unbuffered, so a short write is seen here: a buffered short write at commit is not
+    // reported as an error by QFileDevice, and the truncated file would replace the old one.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    if (!ok || !file.commit()) {
+        if (reason) {
             *reason = file.errorString();
+            if (reason->isEmpty() || file.error() == QFileDevice::NoError)
+                *reason = QStringLiteral("Schreibfehler");
+        }
         file.cancelWriting();
         return false;
     }
     return true;
 }
 
-bool writeLines(const QString &path, const QStringList &lines, QString *reason)
+QByteArray encodeLines(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += CodePage::fromUnicode(line);
         bytes += "\r\n";
     }
-    return writeBytes(path, bytes, reason);
+    return bytes;
+}
+
+bool writeLines(const QString &path, const QStringList &lines, QString *reason)
+{
+    return writeBytes(path, encodeLines(lines), reason);
 }
 
 } // namespace TextFile

@@ -18,6 +18,9 @@ QStringList splitLines(QStringView text);
 // Reads a whole file. On failure returns false and puts the system's reason into *reason.
 bool readBytes(const QString &path, QByteArray *bytes, QString *reason);
 
+// The lines as file bytes: each followed by CR LF, in Windows-1252, no byte-order mark.
+QByteArray encodeLines(const QStringList &lines);
+
 // Writes the lines, each followed by CR LF, in Windows-1252, atomically.
 bool writeLines(const QString &path, const QStringList &lines, QString *reason);
 

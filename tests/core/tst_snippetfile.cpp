@@ -1,0 +1,318 @@
+// The snippet file held against itself (writer, reader, round trips), its failures,
+// and the snippet list's model.
+
+#include "FileSizeLimit.h"
+#include "SnippetFile.h"
+#include "SnippetModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Blocks = QList<SnippetBlock>;
+
+namespace {
+
+const QByteArray kSep(50, '*');
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Joins lines with CR LF after each, the way the writer ends them.
+QByteArray crlf(const QList<QByteArray> &lines)
+{
+    QByteArray out;
+    for (const QByteArray &line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+} // namespace
+
+namespace QTest {
+template<>
+char *toString(const SnippetBlock &b)
+{
+    return qstrdup(qPrintable(QStringLiteral("{%1 | %2}").arg(b.caption, b.code.join(QStringLiteral("\\n")))));
+}
+} // namespace QTest
+
+class TestSnippetFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void writerLayout_data();
+    void writerLayout();
+    void reader_data();
+    void reader();
+    void roundTrip_data();
+    void roundTrip();
+    void readsByBareNameInWorkingDirectory();
+    void missingFileIsNoError();
+    void unreadableFileIsReported();
+    void uncreatableFileIsReported_data();
+    void uncreatableFileIsReported();
+    void fullDiskKeepsOldFile();
+    void model();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSnippetFile::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(SnippetFile::separator(), QString(kSep));
+    QCOMPARE(SnippetFile::fileName(), QStringLiteral("SQL-CodeList.MEM"));
+}
+
+void TestSnippetFile::writerLayout_data()
+{
+    QTest::addColumn<Blocks>("blocks");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("seven-line example")
+        << Blocks{{"A", {"  select 1"}}, {"B", {"x", "", ""}}}
+        << crlf({kSep, "A", "select 1", kSep, "B", "x", kSep});
+    QTest::newRow("empty list") << Blocks{} << crlf({kSep});
+    QTest::newRow("no code lines") << Blocks{{"A", {}}} << crlf({kSep, "A", "", kSep});
+    QTest::newRow("blank code") << Blocks{{"A", {"  ", "\t", ""}}} << crlf({kSep, "A", "", kSep});
+    QTest::newRow("inner indentation and blank lines kept")
+        << Blocks{{"A", {"", "  select *", "", "    from t  ", " "}}}
+        << crlf({kSep, "A", "select *", "", "    from t", kSep});
+    QTest::newRow("control characters stripped at the ends")
+        << Blocks{{"A", {QString::fromLatin1("\x01\x1f x\x7f\x02")}}}
+        << crlf({kSep, "A", "x\x7f", kSep});
+    QTest::newRow("caption unchanged") << Blocks{{"  Kopf  ", {"1"}}} << crlf({kSep, "  Kopf  ", "1", kSep});
+    QTest::newRow("windows-1252 without mark")
+        << Blocks{{QString::fromUtf8("Größe €"), {QString::fromUtf8("ä")}}}
+        << crlf({kSep, "Gr\xF6\xDF" "e \x80", "\xE4", kSep});
+}
+
+void TestSnippetFile::writerLayout()
+{
+    QFETCH(Blocks, blocks);
+    QFETCH(QByteArray, file);
+    QCOMPARE(SnippetFile::toBytes(blocks), file);
+    const QString path = m_dir.filePath("layout.mem");
+    QString error;
+    QVERIFY2(SnippetFile::write(path, blocks, &error), qPrintable(error));
+    QCOMPARE(readAll(path), file);
+}
+
+void TestSnippetFile::reader_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Blocks>("blocks");
+    const QString sep = QString(kSep);
+    QTest::newRow("empty file") << QByteArray() << Blocks{};
+    QTest::newRow("one separator") << crlf({kSep}) << Blocks{};
+    QTest::newRow("no separator") << crlf({"A", "select 1"}) << Blocks{};
+    QTest::newRow("block without code") << crlf({kSep, "A", kSep}) << Blocks{{"A", {}}};
+    QTest::newRow("one empty code line") << crlf({kSep, "A", "", kSep}) << Blocks{{"A", {""}}};
+    QTest::newRow("missing closing separator drops last block")
+        << crlf({kSep, "A", "1", kSep, "B", "2"}) << Blocks{{"A", {"1"}}};
+    QTest::newRow("lines after last separator dropped")
+        << crlf({kSep, "A", "1", kSep, "junk", "more"}) << Blocks{{"A", {"1"}}};
+    QTest::newRow("first line not a separator")
+        << crlf({"stray", "c1", "c2", kSep, "A", "x", kSep})
+        << Blocks{{"", {"c1", "c2"}}, {"A", {"x"}}};
+    QTest::newRow("two separators in a row")
+        << crlf({kSep, "A", "x", kSep, kSep, "y", kSep})
+        << Blocks{{"A", {"x"}}, {sep, {}}, {"y", {}}};
+    QTest::newRow("leading double separator")
+        << crlf({kSep, kSep, "A", "x", kSep}) << Blocks{{sep, {}}, {"A", {"x"}}};
+    QTest::newRow("separator with trailing blank is code")
+        << crlf({kSep, "A", kSep + " ", kSep}) << Blocks{{"A", {sep + " "}}};
+    QTest::newRow("lone cr, lone lf and no final break")
+        << QByteArray(kSep + "\rA\nl1\r\n\rl3\n" + kSep) << Blocks{{"A", {"l1", "", "l3"}}};
+    QTest::newRow("utf-8 mark")
+        << QByteArray("\xEF\xBB\xBF") + crlf({kSep, "Gr\xC3\xBC\xC3\x9F" "e", "\xE2\x9C\x93", kSep})
+        << Blocks{{QString::fromUtf8("Grüße"), {QString::fromUtf8("✓")}}};
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    QTest::newRow("utf-16 mark")
+        << QByteArray("\xFF\xFE") + QByteArray(utf16(QString::fromUtf8("%1\r\nÄ\r\n✓\r\n%1\r\n").arg(sep)))
+        << Blocks{{QString::fromUtf8("Ä"), {QString::fromUtf8("✓")}}};
+    QTest::newRow("no mark is windows-1252")
+        << crlf({kSep, "M\xFCller", "\x80", kSep}) << Blocks{{QString::fromUtf8("Müller"), {QString::fromUtf8("€")}}};
+}
+
+void TestSnippetFile::reader()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Blocks, blocks);
+    QCOMPARE(SnippetFile::fromBytes(file), blocks);
+}
+
+void TestSnippetFile::roundTrip_data()
+{
+    QTest::addColumn<Blocks>("blocks");
+    QTest::addColumn<Blocks>("readBack");
+    QTest::newRow("seven-line example") << Blocks{{"A", {"  select 1"}}, {"B", {"x", "", ""}}}
+                                        << Blocks{{"A", {"select 1"}}, {"B", {"x"}}};
+    QTest::newRow("empty list") << Blocks{} << Blocks{};
+    QTest::newRow("blank and empty codes") << Blocks{{"A", {}}, {"B", {" ", "\t"}}}
+                                           << Blocks{{"A", {""}}, {"B", {""}}};
+    QTest::newRow("code unchanged inside")
+        << Blocks{{"Join", {"select a.*,", "  b.x", "", "from a join b on a.id = b.id"}}}
+        << Blocks{{"Join", {"select a.*,", "  b.x", "", "from a join b on a.id = b.id"}}};
+    QTest::newRow("umlaut caption") << Blocks{{QString::fromUtf8("Kundenübersicht Straße"), {"select 1"}}}
+                                    << Blocks{{QString::fromUtf8("Kundenübersicht Straße"), {"select 1"}}};
+    QTest::newRow("empty caption") << Blocks{{"", {"1"}}} << Blocks{{"", {"1"}}};
+    // A code line equal to the separator splits the block: the next line becomes a caption.
+    QTest::newRow("separator inside code")
+        << Blocks{{"A", {"1", QString(kSep), "C", "2"}}} << Blocks{{"A", {"1"}}, {"C", {"2"}}};
+}
+
+void TestSnippetFile::roundTrip()
+{
+    QFETCH(Blocks, blocks);
+    QFETCH(Blocks, readBack);
+    const QString path = m_dir.filePath("round.mem");
+    QString error;
+    QVERIFY2(SnippetFile::write(path, blocks, &error), qPrintable(error));
+    const SnippetFile::ReadResult result = SnippetFile::read(path);
+    QVERIFY(result.existed);
+    QVERIFY(result.errorText.isEmpty());
+    QCOMPARE(result.blocks, readBack);
+    // Writing what was read gives the same file again.
+    const QByteArray first = readAll(path);
+    QVERIFY(SnippetFile::write(path, result.blocks, &error));
+    QCOMPARE(readAll(path), first);
+}
+
+void TestSnippetFile::readsByBareNameInWorkingDirectory()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const Blocks blocks{{"A", {"1"}}};
+    QVERIFY(SnippetFile::write(SnippetFile::fileName(), blocks, nullptr));
+    QVERIFY(QFile::exists(work.filePath("SQL-CodeList.MEM")));
+    QCOMPARE(SnippetFile::read(SnippetFile::fileName()).blocks, blocks);
+    QVERIFY(QDir::setCurrent(previous));
+}
+
+void TestSnippetFile::missingFileIsNoError()
+{
+    const SnippetFile::ReadResult result = SnippetFile::read(m_dir.filePath("none.mem"));
+    QVERIFY(!result.existed);
+    QVERIFY(result.errorText.isEmpty());
+    QVERIFY(result.blocks.isEmpty());
+}
+
+void TestSnippetFile::unreadableFileIsReported()
+{
+    // A folder in the file's place exists but cannot be opened as a file, even by root.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QDir(work.path()).mkdir(SnippetFile::fileName()));
+    const QString path = work.filePath(SnippetFile::fileName());
+    const SnippetFile::ReadResult result = SnippetFile::read(path);
+    QVERIFY(result.existed);
+    const QString prefix = QStringLiteral("Datei %1 kann nicht geöffnet werden. ").arg(QFileInfo(path).absoluteFilePath());
+    QVERIFY2(result.errorText.startsWith(prefix), qPrintable(result.errorText));
+    QVERIFY(result.errorText.size() > prefix.size()); // the system's reason follows
+    QVERIFY(result.blocks.isEmpty());
+}
+
+void TestSnippetFile::uncreatableFileIsReported_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("missing folder") << "no/such/folder/SQL-CodeList.MEM";
+    QTest::newRow("parent is a regular file") << "plain/SQL-CodeList.MEM";
+    QTest::newRow("path is a folder") << "folder";
+}
+
+void TestSnippetFile::uncreatableFileIsReported()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(writeFile(work.filePath("plain"), "old"));
+    QVERIFY(QDir(work.path()).mkdir("folder"));
+    const QString path = work.filePath(relativePath);
+    QString error;
+    QVERIFY(!SnippetFile::write(path, {{"A", {"1"}}}, &error));
+    const QString prefix = QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(QFileInfo(path).absoluteFilePath());
+    QVERIFY2(error.startsWith(prefix), qPrintable(error));
+    QVERIFY(error.size() > prefix.size());
+    QCOMPARE(readAll(work.filePath("plain")), QByteArray("old"));
+    QVERIFY(QFileInfo(work.filePath("folder")).isDir());
+}
+
+void TestSnippetFile::fullDiskKeepsOldFile()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString path = work.filePath(SnippetFile::fileName());
+    const Blocks oldBlocks{{"Alt", {"select 1"}}};
+    QVERIFY(SnippetFile::write(path, oldBlocks, nullptr));
+    const QByteArray old = readAll(path);
+    Blocks bigger;
+    for (int i = 0; i < 200; ++i)
+        bigger.append({QStringLiteral("Block %1").arg(i), {QStringLiteral("select %1 from kunden").arg(i)}});
+    QString error;
+    {
+        FileSizeLimit limit(1024);
+        if (!limit.isActive())
+            QSKIP("cannot lower the file-size limit here");
+        QVERIFY(!SnippetFile::write(path, bigger, &error));
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(path)), qPrintable(error));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{SnippetFile::fileName()});
+    QCOMPARE(SnippetFile::read(path).blocks, oldBlocks);
+}
+
+void TestSnippetFile::model()
+{
+    SnippetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    model.appendBlocks(SnippetFile::fromBytes(crlf({kSep, "A", "1", kSep, "B", "2", "3", kSep})));
+    QCOMPARE(inserted.count(), 1);
+    model.append({"D", {"4"}});
+    model.insert(2, {"C", {}});
+    model.insert(-5, {"first", {}});   // clamped to the start
+    model.insert(99, {"last", {}});    // clamped to the end
+    QCOMPARE(model.rowCount(), 6);
+    QStringList captions;
+    for (int r = 0; r < model.rowCount(); ++r)
+        captions << model.data(model.index(r)).toString();
+    QCOMPARE(captions, (QStringList{"first", "A", "B", "C", "D", "last"}));
+    QCOMPARE(model.data(model.index(2), SnippetModel::CodeRole).toStringList(), (QStringList{"2", "3"}));
+    QCOMPARE(model.block(2), (SnippetBlock{"B", {"2", "3"}}));
+    QCOMPARE(model.block(42), SnippetBlock());
+
+    QVERIFY(model.remove(0));
+    QVERIFY(!model.remove(5));
+    QVERIFY(!model.remove(-1));
+    QCOMPARE(model.blocks().first().caption, QStringLiteral("A"));
+    QCOMPARE(SnippetFile::fromBytes(SnippetFile::toBytes(model.blocks())).size(), 5);
+
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.clear();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(SnippetFile::toBytes(model.blocks()), crlf({kSep}));
+}
+
+QTEST_GUILESS_MAIN(TestSnippetFile)
+#include "tst_snippetfile.moc"

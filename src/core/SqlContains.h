@@ -1,0 +1,25 @@
+#pragma once
+// The full-text predicate CONTAINS(field, term) on both engines: true when the term occurs in
+// the field, letter case ignored (ASCII and the Windows-1252 / Latin-1 letters such as umlauts),
+// for text and byte fields alike; a NULL field or term never matches.
+
+#include <QString>
+
+class QSqlDatabase;
+struct sqlite3;
+
+namespace SqlContains {
+
+// Registers CONTAINS on an open SQLite handle (every connection needs its own registration).
+bool registerOnSqlite(sqlite3 *db, QString *error = nullptr);
+
+// Creates contains(text, text) and contains(bytea, text) in the current schema of a
+// PostgreSQL database, unless the same functions are already there. Call it outside a
+// transaction: a refused CREATE would spoil the transaction.
+bool ensurePgFunction(QSqlDatabase db, QString *error = nullptr);
+
+// The matcher behind the SQLite function, for callers that hold the bytes themselves.
+// A blob is searched as Windows-1252 and as UTF-8; text as UTF-8.
+bool matches(const char *haystack, qsizetype size, bool isBlob, const QString &term);
+
+} // namespace SqlContains

@@ -1,0 +1,349 @@
+#include "AdsConnection.h"
+#include "AliasCatalogue.h"
+#include "CodePage.h"
+#include "IniFile.h"
+#include "SqlContains.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char *const PgDatabase = "oxnet_conn_test";
+
+// Catalogue aliases that need the test server (the closed-port alias does not).
+bool needsServer(const QString &alias)
+{
+    return alias.startsWith(QLatin1String("PG_")) && alias != QLatin1String("PG_CLOSED");
+}
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void connectAndDisconnect_data();
+    void connectAndDisconnect();
+    void connectErrors_data();
+    void connectErrors();
+    void loginOnlyForDictionaries_data();
+    void loginOnlyForDictionaries();
+    void containsPredicate_data();
+    void containsPredicate();
+    void containsIsFoundByStatements();
+
+private:
+    AliasCatalogue catalogue() const;
+    // Points a fresh connection at an alias of the test catalogue.
+    bool prepare(AdsConnection &connection, const QString &alias);
+
+    QTemporaryDir m_programFolder;
+    QString m_pgWithUser;
+    QString m_pgWithoutUser;
+};
+
+void TestConnection::initTestCase()
+{
+    QVERIFY(m_programFolder.isValid());
+    for (const char *name : {"lib.db", "lib.ADD", "lower.add"}) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(m_programFolder.filePath(QLatin1String(name))), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QFile text(m_programFolder.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("This is a text file and no database at all.\n").repeated(40));
+    text.close();
+
+    if (TestSupport::pgUrl().isEmpty())
+        return;
+    {
+        QSqlDatabase admin = TestSupport::freshPgDatabase(QStringLiteral("setup"), QLatin1String(PgDatabase));
+        QVERIFY2(admin.isOpen(), qPrintable(admin.lastError().text()));
+        QSqlQuery q(admin);
+        // The role the library connection's login names; the test server trusts loopback logins.
+        QVERIFY(q.exec(QStringLiteral("DO $$ BEGIN CREATE ROLE \"AdsSys\" LOGIN; "
+                                      "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$")));
+        QVERIFY(q.exec(QStringLiteral("GRANT ALL ON SCHEMA public TO \"AdsSys\"")));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    m_pgWithUser = TestSupport::pgUrlFor(QLatin1String(PgDatabase));
+    QUrl url(m_pgWithUser);
+    url.setUserInfo(QString());
+    m_pgWithoutUser = url.toString();
+}
+
+AliasCatalogue TestConnection::catalogue() const
+{
+    QByteArray ini = "[DATABASES]\r\n"
+                     "LIB_SQLITE=lib.db\r\n"
+                     "DICT_SQLITE=lib.ADD;A\r\n"
+                     "DICT_LOWER=lower.add\r\n"
+                     "MISSING_FILE=nothere.db\r\n"
+                     "MISSING_DICT=sub/nothere.ADD;A\r\n"
+                     "NOT_A_DB=notes.txt\r\n"
+                     "FOLDER=.\r\n"
+                     "EMPTY_VALUE=\r\n"
+                     "PG_CLOSED=postgresql://127.0.0.1:1/none\r\n";
+    ini += "PG_USER=" + m_pgWithUser.toUtf8() + "\r\n";
+    ini += "PG_DICT=" + m_pgWithoutUser.toUtf8() + "\r\n";
+    QUrl unknownRole(m_pgWithUser);
+    unknownRole.setUserName(QStringLiteral("no_such_role"));
+    ini += "PG_NOROLE=" + unknownRole.toString().toUtf8() + "\r\n";
+    return AliasCatalogue::fromIni(IniFile::fromBytes(ini), m_programFolder.path());
+}
+
+bool TestConnection::prepare(AdsConnection &connection, const QString &alias)
+{
+    connection.setCatalogue(catalogue());
+    connection.setObjectName(QStringLiteral("AdsConnectionErgebnisAbfrage"));
+    return connection.setAliasName(alias);
+}
+
+#define PREPARE(connection, alias)                                                                \
+    do {                                                                                          \
+        if (needsServer(alias))                                                                   \
+            OXNET_REQUIRE_PG();                                                                   \
+        QVERIFY(prepare(connection, alias));                                                      \
+    } while (false)
+
+void TestConnection::connectAndDisconnect_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<int>("engine");
+    QTest::newRow("sqlite") << "LIB_SQLITE" << int(AdsConnection::Engine::SQLite);
+    QTest::newRow("sqlite, alias in other case") << "lib_sqlite" << int(AdsConnection::Engine::SQLite);
+    QTest::newRow("postgres") << "PG_USER" << int(AdsConnection::Engine::PostgreSQL);
+}
+
+void TestConnection::connectAndDisconnect()
+{
+    QFETCH(QString, alias);
+    QFETCH(int, engine);
+    AdsConnection connection;
+    PREPARE(connection, alias);
+    QSignalSpy closing(&connection, &AdsConnection::aboutToDisconnect);
+
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+    QVERIFY(connection.isConnected());
+    QCOMPARE(int(connection.engine()), engine);
+    QVERIFY(connection.database().isOpen());
+    QCOMPARE(connection.nativeSqliteHandle() != nullptr, engine == int(AdsConnection::Engine::SQLite));
+    QCOMPARE(connection.nativePgHandle() != nullptr, engine == int(AdsConnection::Engine::PostgreSQL));
+    QSqlQuery q(connection.database());
+    QVERIFY2(q.exec(QStringLiteral("SELECT 40 + 2")) && q.next(), qPrintable(q.lastError().text()));
+    QCOMPARE(q.value(0).toInt(), 42);
+    q.finish();
+
+    // Callers must disconnect before re-pointing the connection.
+    QVERIFY(!connection.setAliasName(QStringLiteral("DICT_SQLITE")));
+    QCOMPARE(connection.aliasName(), alias);
+
+    connection.disconnectFromDatabase();
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(!connection.isConnected());
+    QVERIFY(!connection.database().isValid());
+    QVERIFY(connection.setAliasName(QStringLiteral("DICT_SQLITE")));
+}
+
+void TestConnection::connectErrors_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("error"); // exact text, or a part of it after "~"
+    QTest::addColumn<QString>("mustNotExist");
+
+    QTest::newRow("alias not in catalogue") << "NOBODY" << "TAdsConnection.AliasName is not valid" << "";
+    QTest::newRow("empty alias") << ""
+                                 << "Must specify connection string before getting a server connection."
+                                 << "";
+    QTest::newRow("alias with empty value")
+        << "EMPTY_VALUE" << "Must specify connection string before getting a server connection." << "";
+    QTest::newRow("missing sqlite file") << "MISSING_FILE" << "~does not exist" << "nothere.db";
+    QTest::newRow("missing dictionary file") << "MISSING_DICT" << "~does not exist" << "sub/nothere.ADD";
+    QTest::newRow("text file") << "NOT_A_DB" << "~not a database" << "";
+    QTest::newRow("folder") << "FOLDER" << "~not a database file" << "";
+    QTest::newRow("closed server port") << "PG_CLOSED" << "~127.0.0.1" << "";
+    QTest::newRow("login refused") << "PG_NOROLE" << "~no_such_role" << "";
+}
+
+void TestConnection::connectErrors()
+{
+    QFETCH(QString, alias);
+    QFETCH(QString, error);
+    QFETCH(QString, mustNotExist);
+    AdsConnection connection;
+    PREPARE(connection, alias);
+    QSignalSpy opened(&connection, &AdsConnection::connected);
+
+    QVERIFY(!connection.connectToDatabase());
+    QVERIFY(!connection.isConnected());
+    QCOMPARE(opened.count(), 0);
+    if (error.startsWith(u'~'))
+        QVERIFY2(connection.errorText().contains(error.mid(1)), qPrintable(connection.errorText()));
+    else
+        QCOMPARE(connection.errorText(), error);
+    if (!mustNotExist.isEmpty())
+        QVERIFY(!QFile::exists(m_programFolder.filePath(mustNotExist)));
+    // A failed connect leaves the connection usable for the next alias.
+    QVERIFY(connection.setAliasName(QStringLiteral("LIB_SQLITE")));
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+}
+
+void TestConnection::loginOnlyForDictionaries_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("sqlite free tables") << "LIB_SQLITE" << false;
+    QTest::newRow("sqlite .ADD") << "DICT_SQLITE" << true;
+    QTest::newRow("sqlite .add") << "DICT_LOWER" << true;
+    QTest::newRow("server url with user") << "PG_USER" << false;
+    QTest::newRow("server url without user") << "PG_DICT" << true;
+}
+
+void TestConnection::loginOnlyForDictionaries()
+{
+    QFETCH(QString, alias);
+    QFETCH(bool, raised);
+    AdsConnection connection;
+    PREPARE(connection, alias);
+    connection.setUserName(QStringLiteral("AdsSys"));
+    int calls = 0;
+    QString offeredUser;
+    connect(&connection, &AdsConnection::login, this, [&](QString &user, QString &password) {
+        ++calls;
+        offeredUser = user;
+        user = QStringLiteral("AdsSys");
+        password = QStringLiteral("kelto");
+    });
+
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+    QCOMPARE(calls, raised ? 1 : 0);
+    if (raised)
+        QCOMPARE(offeredUser, QStringLiteral("AdsSys"));
+    if (connection.engine() == AdsConnection::Engine::PostgreSQL) {
+        QSqlQuery q(connection.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT current_user")) && q.next());
+        QCOMPARE(q.value(0).toString(), raised ? QStringLiteral("AdsSys") : QUrl(m_pgWithUser).userName());
+    }
+}
+
+void TestConnection::containsPredicate_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QVariant>("field"); // QString is stored as text, QByteArray as bytes
+    QTest::addColumn<QVariant>("term");
+    QTest::addColumn<bool>("found");
+
+    const QVariant nullText = QVariant(QMetaType::fromType<QString>());
+    const QByteArray cp1252 = CodePage::fromUnicode(u"UPDATE Kunden SET Straße = 'ÜBERWEG' -- Änderung Š");
+    QByteArray withZero("select\0 BINARY", 14);
+    struct Case
+    {
+        const char *name;
+        QVariant field;
+        QVariant term;
+        bool found;
+    };
+    const QList<Case> cases = {
+        {"text, ASCII other case", QStringLiteral("SELECT * FROM Kunden"), QStringLiteral("from kUNDEN"), true},
+        {"text, umlaut other case", QStringLiteral("Größe der ÄNDERUNG"), QStringLiteral("änderung"), true},
+        {"text, capital umlaut term", QStringLiteral("größe"), QStringLiteral("GRÖSSE"), false},
+        {"text, umlaut term matches", QStringLiteral("größe"), QStringLiteral("GRÖßE"), true},
+        {"text, apostrophe found", QStringLiteral("Kunde O'Neil"), QStringLiteral("o'neil"), true},
+        {"text, absent", QStringLiteral("SELECT 1"), QStringLiteral("select 2"), false},
+        {"text, term longer than field", QStringLiteral("ab"), QStringLiteral("abc"), false},
+        {"text, empty term", QStringLiteral("x"), QStringLiteral(""), true},
+        {"text, NULL field", nullText, QStringLiteral("x"), false},
+        {"text, NULL term", QStringLiteral("x"), nullText, false},
+        {"bytes cp1252, ASCII", cp1252, QStringLiteral("update kunden"), true},
+        {"bytes cp1252, umlaut other case", cp1252, QStringLiteral("überweg"), true},
+        {"bytes cp1252, small term finds capital", cp1252, QStringLiteral("änderung"), true},
+        {"bytes cp1252, sharp s", cp1252, QStringLiteral("STRASSE"), false},
+        {"bytes cp1252, code page letter", cp1252, QStringLiteral("š"), true},
+        {"bytes cp1252, umlaut first", CodePage::fromUnicode(u"Übersicht"), QStringLiteral("übersicht"), true},
+        {"bytes cp1252, umlaut last", CodePage::fromUnicode(u"Maße: GRÖßE"), QStringLiteral("größe"), true},
+        {"bytes cp1252, umlaut differs", CodePage::fromUnicode(u"Maße: GROSSE"), QStringLiteral("größe"), false},
+        {"bytes cp1252, absent", cp1252, QStringLiteral("delete"), false},
+        {"bytes UTF-8, umlaut other case", QStringLiteral("ÄNDERUNG am Maß").toUtf8(), QStringLiteral("änderung"), true},
+        {"bytes UTF-8, small umlaut", QStringLiteral("Änderung am Maß").toUtf8(), QStringLiteral("MAß"), true},
+        {"bytes with zero byte, ASCII", withZero, QStringLiteral("binary"), true},
+        {"bytes, NULL", QVariant(QMetaType::fromType<QByteArray>()), QStringLiteral("x"), false},
+    };
+    for (const char *alias : {"LIB_SQLITE", "PG_USER"}) {
+        for (const Case &c : cases) {
+            QTest::addRow("%s: %s", alias[0] == 'L' ? "sqlite" : "postgres", c.name)
+                << QString::fromLatin1(alias) << c.field << c.term << c.found;
+        }
+    }
+}
+
+void TestConnection::containsPredicate()
+{
+    QFETCH(QString, alias);
+    QFETCH(QVariant, field);
+    QFETCH(QVariant, term);
+    QFETCH(bool, found);
+    AdsConnection connection;
+    PREPARE(connection, alias);
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+    QString error;
+    QVERIFY2(connection.ensurePgContainsFunction(&error), qPrintable(error));
+
+    const bool isBytes = field.metaType() == QMetaType::fromType<QByteArray>();
+    const bool pg = connection.engine() == AdsConnection::Engine::PostgreSQL;
+    const QString type = isBytes ? (pg ? QStringLiteral("bytea") : QStringLiteral("blob")) : QStringLiteral("text");
+    QSqlQuery q(connection.database());
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS probe")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE probe (f %1)").arg(type)));
+    QVERIFY(q.prepare(QStringLiteral("INSERT INTO probe (f) VALUES (?)")));
+    q.addBindValue(field);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(q.prepare(QStringLiteral("SELECT count(*) FROM probe WHERE CONTAINS ( f, ? )")));
+    q.addBindValue(term);
+    QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+    QCOMPARE(q.value(0).toInt(), found ? 1 : 0);
+}
+
+// The function is created once in the library database and found by the full-text statement
+// form, which writes the term into the text.
+void TestConnection::containsIsFoundByStatements()
+{
+    OXNET_REQUIRE_PG();
+    AdsConnection connection;
+    QVERIFY(prepare(connection, QStringLiteral("PG_DICT")));
+    connect(&connection, &AdsConnection::login, this, [](QString &user, QString &password) {
+        user = QStringLiteral("AdsSys");
+        password = QStringLiteral("kelto");
+    });
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+    QString error;
+    QVERIFY2(connection.ensurePgContainsFunction(&error), qPrintable(error));
+    QVERIFY2(connection.ensurePgContainsFunction(&error), qPrintable(error)); // again: unchanged
+    QSqlQuery q(connection.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'contains'")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    QVERIFY(q.exec(QStringLiteral("CREATE TEMP TABLE lib (SQL_BEFEHL bytea, SUCHBEGRIFF varchar(60))")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO lib VALUES ('\\x53454c454354'::bytea, 'Umsätze')")));
+    QVERIFY(q.exec(QStringLiteral("select * FROM lib WHERE CONTAINS ( SQL_BEFEHL, 'select')\n"
+                                  "OR CONTAINS (  SUCHBEGRIFF, 'select')")));
+    QVERIFY(q.next());
+    QVERIFY(q.exec(QStringLiteral("select * FROM lib WHERE CONTAINS ( SUCHBEGRIFF, 'UMSÄTZE')")));
+    QVERIFY(q.next());
+}
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"

@@ -1,0 +1,194 @@
+// DBAdvMemo: keyboard, input method, drag and drop, context menu and clipboard formats.
+// Each path that changes text asks for edit state first (beginUserChange) and ends the change after.
+#include "DBAdvMemo.h"
+
+#include "UserPrompts.h"
+
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+// --- events ------------------------------------------------------------------------------------
+
+bool DBAdvMemo::keyMayEdit(const QKeyEvent *e) const
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = e->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+void DBAdvMemo::keyPressEvent(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (e->key() == Qt::Key_Space && (mods & Qt::ControlModifier)) {
+        // Ctrl+Space opens the completion list; Ctrl+Shift+Space asks for a parameter hint (none defined).
+        if (!(mods & Qt::ShiftModifier))
+            showCompletionList();
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Undo)
+        || e->matches(QKeySequence::Redo) || (e->key() == Qt::Key_Y && mods == Qt::ControlModifier)) {
+        if (e->matches(QKeySequence::Cut))
+            cut();
+        else if (e->matches(QKeySequence::Paste))
+            paste();
+        else if (e->matches(QKeySequence::Undo))
+            undo();
+        else
+            redo();
+        e->accept();
+        return;
+    }
+    if (keyMayEdit(e) && !beginUserChange()) {
+        e->accept();
+        return;
+    }
+    const bool plainTab = e->key() == Qt::Key_Tab && mods == Qt::NoModifier && !isListActive() && !hasSelectedText();
+    const long before = SendScintilla(SCI_GETCURRENTPOS);
+    // A line break is an undo step of its own, so typing is undone line by line.
+    const bool lineBreak = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !isListActive();
+    if (lineBreak)
+        SendScintilla(SCI_BEGINUNDOACTION);
+    QsciScintilla::keyPressEvent(e);
+    if (lineBreak)
+        SendScintilla(SCI_ENDUNDOACTION);
+    if (plainTab && SendScintilla(SCI_GETCURRENTPOS) > before)
+        autoCorrectBefore(before);
+    endUserChange();
+}
+
+void DBAdvMemo::keyReleaseEvent(QKeyEvent *e)
+{
+    QsciScintilla::keyReleaseEvent(e);
+    Q_EMIT keyReleased(e->key(), e->modifiers());
+}
+
+void DBAdvMemo::inputMethodEvent(QInputMethodEvent *e)
+{
+    if ((!e->commitString().isEmpty() || !e->preeditString().isEmpty()) && !beginUserChange()) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::inputMethodEvent(e);
+    endUserChange();
+}
+
+void DBAdvMemo::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (!e->mimeData()->hasUrls()) {
+        ProgrammaticEdit showCaret(this); // lets Scintilla track the drop caret over a read-only document
+        QsciScintilla::dragEnterEvent(e);
+    }
+    e->acceptProposedAction();
+}
+
+void DBAdvMemo::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (!e->mimeData()->hasUrls()) {
+        ProgrammaticEdit showCaret(this);
+        QsciScintilla::dragMoveEvent(e);
+    }
+    e->acceptProposedAction();
+}
+
+void DBAdvMemo::dropEvent(QDropEvent *e)
+{
+    const QMimeData *mime = e->mimeData();
+    if (mime->hasUrls()) {
+        e->acceptProposedAction();
+        const QList<QUrl> urls = mime->urls();
+        for (const QUrl &url : urls) {
+            if (!url.isLocalFile())
+                continue;
+            const QString path = url.toLocalFile();
+            bool defaultHandling = true;
+            bool stop = false;
+            Q_EMIT fileDropped(path, &defaultHandling, &stop);
+            if (stop)
+                break;
+            if (!defaultHandling)
+                continue;
+            QString reason;
+            if (!loadFile(path, &reason)) {
+                if (m_prompts)
+                    m_prompts->showError(openErrorText(path, reason));
+                break;
+            }
+        }
+        return;
+    }
+    QObject *source = e->source();
+    if (source == this || source == viewport()) {
+        // Moving or copying a selection inside the editor is a user change.
+        if (!beginUserChange()) {
+            e->ignore();
+            return;
+        }
+        QsciScintilla::dropEvent(e);
+        endUserChange();
+        return;
+    }
+    e->acceptProposedAction();
+    Q_EMIT dropped(source, e->position().toPoint());
+}
+
+void DBAdvMemo::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createEditContextMenu(this);
+    menu->exec(e->globalPos());
+    delete menu;
+}
+
+QMenu *DBAdvMemo::createEditContextMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const bool selection = hasSelectedText();
+    menu->addAction(QStringLiteral("Undo"), this, &DBAdvMemo::undo)->setEnabled(isUndoAvailable());
+    menu->addAction(QStringLiteral("Redo"), this, &DBAdvMemo::redo)->setEnabled(isRedoAvailable());
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Copy"), this, &DBAdvMemo::copy)->setEnabled(selection);
+    menu->addAction(QStringLiteral("Cut"), this, &DBAdvMemo::cut)->setEnabled(selection);
+    menu->addAction(QStringLiteral("Paste"), this, &DBAdvMemo::paste)
+        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu->addAction(QStringLiteral("Delete"), this, &DBAdvMemo::removeSelectedText)->setEnabled(selection);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Select All"), this, [this] { selectAll(true); });
+    return menu;
+}
+
+// Only plain text goes to and comes from the clipboard and drags.
+bool DBAdvMemo::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasText();
+}
+
+QByteArray DBAdvMemo::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+    rectangular = false;
+    return source->text().toUtf8();
+}
+
+QMimeData *DBAdvMemo::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    Q_UNUSED(rectangular);
+    auto *mime = new QMimeData;
+    mime->setText(QString::fromUtf8(text));
+    return mime;
+}

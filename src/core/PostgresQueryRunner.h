@@ -1,0 +1,40 @@
+#pragma once
+// QueryRunner for PostgreSQL: sends the whole text with the simple protocol on the connection's own
+// PGconn, reads the rows in single-row mode (so the first page is there before the last row is
+// sent) and keeps the last statement's result. Never blocks when asked not to.
+
+#include "QueryRunner.h"
+
+#include <QList>
+
+#include <string>
+
+struct pg_conn;
+struct pg_result;
+
+class PostgresQueryRunner : public QueryRunner
+{
+public:
+    explicit PostgresQueryRunner(pg_conn *conn);
+    ~PostgresQueryRunner() override;
+
+    bool start(const QByteArray &sqlUtf8, ResultSet &result) override;
+    Step fetch(ResultSet &result, int maxRows, bool block) override;
+    void cancel() override;
+    void abandon() override;
+    void finish(ResultSet &result, LiveTableInfo *live) override;
+    int socket() const override;
+
+private:
+    void beginSet(pg_result *res, ResultSet &result);
+    void appendRow(pg_result *res, ResultSet &result);
+    QString connectionError() const;
+
+    pg_conn *m_conn = nullptr;
+    bool m_running = false;
+    bool m_inSet = false;
+    QList<unsigned int> m_types;
+    QList<unsigned int> m_tables;
+    QList<int> m_tableColumns;
+    std::string m_scratch;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// The result view: the grid DBGrid1 over the data source DS_QryErgebnis, the four navigation
+// buttons at its right and the two record labels below it. Negative numbers of the run query's
+// number columns are drawn red (DBGrid1CalcCellColors).
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include "AdsQuery.h"
+class DataSource;
+class QLabel;
+class QModelIndex;
+class QTableView;
+class QToolButton;
+class ResultModel;
+class UserPrompts;
+
+class ResultView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ResultView(QWidget *parent = nullptr);
+
+    // The data source the view follows, and the run query whose fields decide the cell colours.
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_source; }
+    void setRunQuery(AdsQuery *qry);
+    void setPrompts(UserPrompts *prompts);
+    ResultModel *model() const { return m_model; }
+    AdsQuery *shownQuery() const;
+
+    struct CellColors
+    {
+        bool changed = false; // false: the grid's own colours apply
+        QColor font;
+        QColor background;
+    };
+    // The per-cell colour rule of the grid, for the cell of the shown result at `index`.
+    CellColors DBGrid1CalcCellColors(const QModelIndex &index) const;
+
+    // Asks "Datensatz löschen?" and deletes the current row of a live result on OK.
+    bool deleteCurrentRecord();
+    // Appends an empty row to a live result and moves to it; it is written when the row is left.
+    bool insertRecord();
+
+    QTableView *DBGrid1 = nullptr;
+    QToolButton *NavKarteiFirst = nullptr;
+    QToolButton *NavKarteiPreview = nullptr;
+    QToolButton *NavKarteiNext = nullptr;
+    QToolButton *NavKarteiLast = nullptr;
+    QLabel *LMDDBInformationLabel1 = nullptr;
+    QLabel *LMDDBInformationLabel2 = nullptr;
+
+Q_SIGNALS:
+    // A double-click on a cell of the grid (the search's "go to statement").
+    void gridDoubleClicked(const QModelIndex &index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void bind(AdsQuery *query);
+    void refreshState();
+    void followQueryRow(int row);
+    void onGridRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    void fitColumns();
+
+    QPointer<DataSource> m_source;
+    QPointer<AdsQuery> m_shown;
+    QPointer<AdsQuery> m_runQuery;
+    UserPrompts *m_prompts = nullptr;
+    ResultModel *m_model = nullptr;
+    bool m_syncing = false;
+    bool m_columnsFitted = false;
+};

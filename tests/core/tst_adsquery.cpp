@@ -1,0 +1,401 @@
+// The query object on SQLite and PostgreSQL alike: every case runs on both engines.
+
+#include "AdsQuery.h"
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList engines = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
+
+// A table with every kind the red-negative rule tells apart.
+QString kindsTable(const QString &engine)
+{
+    return engine == QLatin1String("sqlite")
+        ? QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, i INT, b BIGINT, d DOUBLE PRECISION,"
+                         " n NUMERIC(10,2), s TEXT, bl BLOB, f4 FLOAT4, m MONEY, si SMALLINT)")
+        : QStringLiteral("CREATE TABLE t (id SERIAL PRIMARY KEY, i INT, b BIGINT, d DOUBLE PRECISION,"
+                         " n NUMERIC(10,2), s TEXT, bl BYTEA, f4 REAL, m MONEY, si SMALLINT)");
+}
+
+} // namespace
+
+class TestAdsQuery : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+
+    QSqlDatabase openEngine(const QString &engine)
+    {
+        const QString name = QStringLiteral("adsq%1").arg(++m_counter);
+        if (engine == QLatin1String("sqlite")) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_dir.filePath(name + QStringLiteral(".db")));
+            db.open();
+            return db;
+        }
+        return TestSupport::freshPgDatabase(name, QStringLiteral("oxnet_adsquery"));
+    }
+
+    static void exec(const QSqlDatabase &db, const QString &sql)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            QFAIL(qPrintable(q.lastError().text() + QStringLiteral(" in ") + sql));
+    }
+
+    static void addEngineRows(const char *caseName, const std::function<void()> &columns = {})
+    {
+        for (const QString &e : engines) {
+            QTest::newRow(qPrintable(e + QStringLiteral(": ") + QLatin1String(caseName))) << e;
+            if (columns)
+                columns();
+        }
+    }
+
+private Q_SLOTS:
+    void typesNullsAndNegatives_data();
+    void typesNullsAndNegatives();
+    void statements_data();
+    void statements();
+    void progressiveFillEndsWithExactCount_data();
+    void progressiveFillEndsWithExactCount();
+    void liveDetection_data();
+    void liveDetection();
+    void liveWrites_data();
+    void liveWrites();
+    void refusedWriteKeepsRow_data();
+    void refusedWriteKeepsRow();
+    void sqlLines();
+};
+
+void TestAdsQuery::typesNullsAndNegatives_data()
+{
+    QTest::addColumn<QString>("engine");
+    addEngineRows("all kinds");
+}
+
+void TestAdsQuery::typesNullsAndNegatives()
+{
+    QFETCH(QString, engine);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
+    QSqlDatabase db = openEngine(engine);
+    QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
+    exec(db, kindsTable(engine));
+    exec(db, QStringLiteral("INSERT INTO t (i, b, d, n, s, bl, f4, m, si) VALUES"
+                            " (-1, -5000000000, -2.5, -3.25, '-7', NULL, -1.5, -4.5, -300),"
+                            " (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+                            " (5, 9000000000, 1e300, 12.5, 'Größe ä', NULL, 2.5, 10, 7)"));
+    AdsQuery q;
+    q.setDatabase(db);
+    q.setSqlText(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    QVERIFY2(q.open(), qPrintable(q.errorText()));
+    QVERIFY(q.hasResultSet());
+    QCOMPARE(q.fieldNames(), QStringList({"id", "i", "b", "d", "n", "s", "bl", "f4", "m", "si"}));
+    QCOMPARE(q.recordCount(), 3);
+    QCOMPARE(q.recordNumber(), 1);
+
+    const QList<ColumnKind> expected = {ColumnKind::AutoIncrement, ColumnKind::Integer32,
+        ColumnKind::Integer64, ColumnKind::Float, ColumnKind::Decimal, ColumnKind::Text,
+        ColumnKind::Blob, ColumnKind::Single, ColumnKind::Currency, ColumnKind::Integer16};
+    for (int c = 0; c < expected.size(); ++c)
+        QVERIFY2(q.fieldKind(c) == expected.at(c),
+                 qPrintable(q.fieldNames().at(c) + QStringLiteral(" is ")
+                            + QLatin1String(ColumnKinds::name(q.fieldKind(c)))));
+
+    QCOMPARE(q.value(0, 1).toLongLong(), -1);
+    QCOMPARE(q.value(0, 2).toLongLong(), -5000000000LL);
+    QCOMPARE(q.value(0, 3).toDouble(), -2.5);
+    QCOMPARE(q.value(0, 4).toDouble(), -3.25);
+    QCOMPARE(q.value(0, 5).toString(), QStringLiteral("-7"));
+    QCOMPARE(q.value(0, 8).toDouble(), -4.5);
+    QCOMPARE(q.value(0, 9).toLongLong(), -300);
+    for (int c = 1; c < expected.size(); ++c)
+        QVERIFY2(q.value(1, c).isNull(), qPrintable(q.fieldNames().at(c)));
+    QCOMPARE(q.value(2, 2).toLongLong(), 9000000000LL);
+    QCOMPARE(q.value(2, 3).toDouble(), 1e300);
+    QCOMPARE(q.value(2, 5).toString(), QStringLiteral("Größe ä"));
+    QVERIFY(q.resultSet().isNegative(0, 1));
+    QVERIFY(!q.resultSet().isNegative(0, 5)); // text "-7" is no number
+    QCOMPARE(q.fieldIndex(QStringLiteral("SI")), 9);
+}
+
+void TestAdsQuery::statements_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("hasResult");
+    QTest::addColumn<int>("rowsAffected");
+    QTest::addColumn<QString>("firstValue"); // of the result, or a piece of the error text
+
+    const auto add = [](const char *name, const QString &sql, bool ok, bool hasResult, int affected,
+                        const QString &first) {
+        for (const QString &e : engines)
+            QTest::newRow(qPrintable(e + QStringLiteral(": ") + QLatin1String(name)))
+                << e << sql << ok << hasResult << affected << first;
+    };
+    add("select", "SELECT v FROM s ORDER BY v", true, true, 0, "1");
+    add("last statement's result", "INSERT INTO s VALUES (10);\r\nSELECT count(*) FROM s;", true, true, 0, "4");
+    add("update reports rows", "UPDATE s SET v = v + 100 WHERE v < 3", true, false, 2, QString());
+    add("select then update", "SELECT v FROM s;\nDELETE FROM s WHERE v = 3", true, false, 1, QString());
+    add("ddl", "CREATE TABLE u (x INT)", true, false, 0, QString());
+    add("ddl then use", "CREATE TABLE u (x INT); INSERT INTO u VALUES (1); SELECT x + 1 AS y FROM u",
+        true, true, 0, "2");
+    add("// comment line", "// what it does\nSELECT v FROM s // newest first\nORDER BY v DESC", true, true, 0, "3");
+    add("empty result", "SELECT v FROM s WHERE v > 99", true, true, 0, QString());
+    add("error", "SELECT * FROM nosuchtable", false, false, 0, "nosuchtable");
+    add("error in second statement", "INSERT INTO s VALUES (7); SELECT nosuchcolumn FROM s", false, false, 0,
+        "nosuchcolumn");
+}
+
+void TestAdsQuery::statements()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, sql);
+    QFETCH(bool, ok);
+    QFETCH(bool, hasResult);
+    QFETCH(int, rowsAffected);
+    QFETCH(QString, firstValue);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
+    QSqlDatabase db = openEngine(engine);
+    exec(db, QStringLiteral("CREATE TABLE s (v INT)"));
+    exec(db, QStringLiteral("INSERT INTO s VALUES (1), (2), (3)"));
+
+    AdsQuery q;
+    q.setDatabase(db);
+    q.setSqlText(sql);
+    QCOMPARE(q.open(), ok);
+    if (!ok) {
+        QVERIFY2(q.errorText().contains(firstValue), qPrintable(q.errorText()));
+        QVERIFY(!q.isActive());
+        QCOMPARE(q.recordCount(), 0);
+        return;
+    }
+    QVERIFY(q.errorText().isEmpty());
+    QCOMPARE(q.hasResultSet(), hasResult);
+    QCOMPARE(q.rowsAffected(), qint64(rowsAffected));
+    if (!hasResult) {
+        QCOMPARE(q.fieldCount(), 0);
+        QCOMPARE(q.recordCount(), 0);
+    } else if (firstValue.isEmpty()) {
+        QCOMPARE(q.recordCount(), 0);
+        QCOMPARE(q.recordNumber(), 0);
+    } else {
+        QCOMPARE(q.value(0, 0).toString(), firstValue);
+    }
+}
+
+void TestAdsQuery::progressiveFillEndsWithExactCount_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("sqlite") << "sqlite"
+        << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000)"
+           " SELECT x, -x AS y, 'row ' || x AS t FROM c";
+    QTest::newRow("postgres") << "postgres"
+        << "SELECT x, -x AS y, 'row ' || x AS t FROM generate_series(1, 20000) AS x";
+}
+
+void TestAdsQuery::progressiveFillEndsWithExactCount()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, sql);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
+    QSqlDatabase db = openEngine(engine);
+    AdsQuery q;
+    q.setDatabase(db);
+    q.setSqlText(sql);
+    QSignalSpy fetched(&q, &AdsQuery::rowsFetched);
+    QSignalSpy finished(&q, &AdsQuery::fetchFinished);
+    QVERIFY2(q.open(), qPrintable(q.errorText()));
+    // The first page is there at once; the rest arrives from the event loop.
+    QCOMPARE(q.recordCount(), AdsQuery::FirstPageRows);
+    QVERIFY(q.isFetching());
+    QVERIFY(!q.isEof());
+    QVERIFY(finished.wait(20000));
+    QVERIFY(!q.isFetching());
+    QVERIFY(fetched.count() >= 1);
+    int previous = AdsQuery::FirstPageRows;
+    for (const QList<QVariant> &args : fetched) {
+        QVERIFY(args.at(0).toInt() > previous);
+        previous = args.at(0).toInt();
+    }
+    QCOMPARE(previous, 20000);
+    QCOMPARE(q.recordCount(), 20000);
+    QCOMPARE(q.value(19999, 0).toLongLong(), 20000);
+    QCOMPARE(q.value(19999, 1).toLongLong(), -20000);
+    QCOMPARE(q.value(19999, 2).toString(), QStringLiteral("row 20000"));
+
+    // Closing in the middle of a fill leaves the connection usable.
+    QVERIFY(q.open());
+    q.close();
+    QVERIFY(q.open());
+    QVERIFY(q.fetchAll());
+    QCOMPARE(q.recordCount(), 20000);
+    q.last();
+    QCOMPARE(q.recordNumber(), 20000);
+    QVERIFY(q.isEof());
+
+    // The connection closed in the middle of a fill: reported, and nothing touches it any more.
+    QVERIFY(q.open());
+    QVERIFY(q.isFetching());
+    QSignalSpy failed(&q, &AdsQuery::fetchFailed);
+    db.close();
+    QTRY_VERIFY(!q.isFetching());
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(q.recordCount() >= AdsQuery::FirstPageRows);
+    q.close();
+    QVERIFY(db.open());
+    QVERIFY(q.open());
+    QVERIFY(q.fetchAll());
+    QCOMPARE(q.recordCount(), 20000);
+}
+
+void TestAdsQuery::liveDetection_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("live");
+    const auto add = [](const char *name, const QString &sql, bool live) {
+        for (const QString &e : engines)
+            QTest::newRow(qPrintable(e + QStringLiteral(": ") + QLatin1String(name))) << e << sql << live;
+    };
+    add("table with key", "SELECT * FROM k", true);
+    add("some columns, key included", "SELECT name, id FROM k WHERE id > 0", true);
+    add("key not selected", "SELECT name FROM k", false);
+    add("composite key", "SELECT a, b, x FROM c2", true);
+    add("composite key half selected", "SELECT a, x FROM c2", false);
+    add("table without key", "SELECT * FROM nokey", false);
+    add("join", "SELECT k.id, k.name, nokey.v FROM k JOIN nokey ON nokey.v = k.id", false);
+    add("expression", "SELECT id, upper(name) FROM k", false);
+    add("aggregate", "SELECT count(*) FROM k", false);
+}
+
+void TestAdsQuery::liveDetection()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, sql);
+    QFETCH(bool, live);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
+    QSqlDatabase db = openEngine(engine);
+    exec(db, QStringLiteral("CREATE TABLE k (id INTEGER PRIMARY KEY, name TEXT)"));
+    exec(db, QStringLiteral("CREATE TABLE c2 (a INT, b INT, x TEXT, PRIMARY KEY (a, b))"));
+    exec(db, QStringLiteral("CREATE TABLE nokey (v INT)"));
+    exec(db, QStringLiteral("INSERT INTO k VALUES (1, 'x')"));
+    AdsQuery q;
+    q.setDatabase(db);
+    q.setSqlText(sql);
+    QVERIFY2(q.open(), qPrintable(q.errorText()));
+    QCOMPARE(q.isLive(), live);
+    q.setRequestLive(false);
+    QVERIFY(q.open());
+    QVERIFY(!q.isLive());
+}
+
+void TestAdsQuery::liveWrites_data()
+{
+    QTest::addColumn<QString>("engine");
+    addEngineRows("update, insert, delete");
+}
+
+void TestAdsQuery::liveWrites()
+{
+    QFETCH(QString, engine);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
+    QSqlDatabase db = openEngine(engine);
+    exec(db, QStringLiteral("CREATE TABLE w (id INTEGER PRIMARY KEY, name TEXT NOT NULL, amount INT)"));
+    exec(db, QStringLiteral("INSERT INTO w VALUES (1, 'one', 10), (2, 'two', 20), (3, 'three', 30)"));
+    AdsQuery q;
+    q.setDatabase(db);
+    q.setSqlText(QStringLiteral("SELECT id, name, amount FROM w ORDER BY id"));
+    QVERIFY(q.open());
+    QVERIFY(q.isLive());
+
+    const auto stored = [&db](const QString &sql) {
+        QSqlQuery r(db);
+        r.exec(sql);
+        return r.next() ? r.value(0) : QVariant();
+    };
+
+    // Typed text is turned into the column's kind; the row shows what the table holds.
+    QVERIFY2(q.updateRecord(1, {{1, QStringLiteral("zwei")}, {2, QStringLiteral("-21")}}), qPrintable(q.errorText()));
+    QCOMPARE(stored("SELECT name || ':' || amount FROM w WHERE id = 2").toString(), QStringLiteral("zwei:-21"));
+    QCOMPARE(q.value(1, 2).toLongLong(), -21);
+    QCOMPARE(q.value(1, 1).toString(), QStringLiteral("zwei"));
+
+    QVERIFY2(q.insertRecord({{0, 7}, {1, QStringLiteral("seven")}}), qPrintable(q.errorText()));
+    QCOMPARE(q.recordCount(), 4);
+    QCOMPARE(q.value(3, 1).toString(), QStringLiteral("seven"));
+    QVERIFY(q.value(3, 2).isNull());
+    QCOMPARE(stored("SELECT count(*) FROM w").toInt(), 4);
+
+    QVERIFY(q.deleteRecord(0));
+    QCOMPARE(q.recordCount(), 3);
+    QCOMPARE(q.value(0, 1).toString(), QStringLiteral("zwei"));
+    QCOMPARE(stored("SELECT count(*) FROM w WHERE id = 1").toInt(), 0);
+
+    // A row another writer removed meanwhile is reported, not silently "updated".
+    exec(db, QStringLiteral("DELETE FROM w WHERE id = 3"));
+    QVERIFY(!q.updateRecord(1, {{1, QStringLiteral("gone")}}));
+    QVERIFY(!q.errorText().isEmpty());
+    QVERIFY(!q.deleteRecord(1));
+}
+
+void TestAdsQuery::refusedWriteKeepsRow_data()
+{
+    QTest::addColumn<QString>("engine");
+    addEngineRows("not null");
+}
+
+void TestAdsQuery::refusedWriteKeepsRow()
+{
+    QFETCH(QString, engine);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
+    QSqlDatabase db = openEngine(engine);
+    exec(db, QStringLiteral("CREATE TABLE w (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"));
+    exec(db, QStringLiteral("INSERT INTO w VALUES (1, 'one')"));
+    AdsQuery q;
+    q.setDatabase(db);
+    q.setSqlText(QStringLiteral("SELECT * FROM w"));
+    QVERIFY(q.open());
+    QVERIFY(!q.updateRecord(0, {{1, QVariant(QMetaType::fromType<QString>())}}));
+    QVERIFY2(q.errorText().contains(QStringLiteral("null"), Qt::CaseInsensitive), qPrintable(q.errorText()));
+    QCOMPARE(q.value(0, 1).toString(), QStringLiteral("one"));
+    QVERIFY(!q.insertRecord({{0, 5}}));
+    QCOMPARE(q.recordCount(), 1);
+    // The failed writes left no transaction open: the next one goes through.
+    QVERIFY2(q.updateRecord(0, {{1, QStringLiteral("eins")}}), qPrintable(q.errorText()));
+}
+
+void TestAdsQuery::sqlLines()
+{
+    AdsQuery q;
+    q.setSqlText(QStringLiteral("a\r\nb\nc\r"));
+    QCOMPARE(q.sql(), QStringList({"a", "b", "c"}));
+    QCOMPARE(q.sqlText(), QStringLiteral("a\r\nb\r\nc\r\n"));
+    q.addSqlLine(QStringLiteral("d"));
+    QCOMPARE(q.sqlLineCount(), 4);
+    QCOMPARE(q.sqlLine(3), QStringLiteral("d"));
+    // No connection: an error with a text, never a crash.
+    QVERIFY(!q.open());
+    QVERIFY(!q.errorText().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAdsQuery)
+#include "tst_adsquery.moc"

@@ -1,0 +1,241 @@
+// The result view through its real widgets: buttons, labels and cell colours.
+
+#include "AdsQuery.h"
+#include "DataSource.h"
+#include "PromptRecorder.h"
+#include "ResultModel.h"
+#include "ResultView.h"
+
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+class TestResultView : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+
+    struct Buttons
+    {
+        QToolButton *first, *previous, *next, *last;
+    };
+    static Buttons buttons(ResultView &view)
+    {
+        return {view.findChild<QToolButton *>(QStringLiteral("NavKarteiFirst")),
+                view.findChild<QToolButton *>(QStringLiteral("NavKarteiPreview")),
+                view.findChild<QToolButton *>(QStringLiteral("NavKarteiNext")),
+                view.findChild<QToolButton *>(QStringLiteral("NavKarteiLast"))};
+    }
+    static QString label(ResultView &view, const char *name)
+    {
+        return view.findChild<QLabel *>(QLatin1String(name))->text();
+    }
+    static QColor fontAt(ResultView &view, int row, int column)
+    {
+        const ResultView::CellColors c = view.DBGrid1CalcCellColors(view.model()->index(row, column));
+        return c.changed ? c.font : QColor();
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void emptyViewHasNoNavigation();
+    void navigationFollowsCursor();
+    void negativeNumbersAreRed_data();
+    void negativeNumbersAreRed();
+    void searchResultKeepsOwnColoursAndSurvivesFailedRun();
+    void deleteAsksFirst();
+};
+
+void TestResultView::initTestCase()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("view"));
+    m_db.setDatabaseName(m_dir.filePath(QStringLiteral("v.db")));
+    QVERIFY(m_db.open());
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, i INT, n DECIMAL(8,2), t TEXT,"
+                                  " d DOUBLE, s SINGLE)")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO v VALUES (-7, -1, -2.5, '-3', -0.5, -1.5), (1, 0, 1, 'x', 0, 0),"
+                                  " (2, 5, 2, 'y', 2.5, 1)")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE hits (SUCHBEGRIFF TEXT, i INT, extra INT)")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO hits VALUES ('a', -4, -4)")));
+}
+
+void TestResultView::emptyViewHasNoNavigation()
+{
+    AdsQuery qry;
+    DataSource source;
+    source.setDataSet(&qry);
+    ResultView view;
+    view.setRunQuery(&qry);
+    view.setDataSource(&source);
+    const Buttons b = buttons(view);
+    for (QToolButton *button : {b.first, b.previous, b.next, b.last})
+        QVERIFY(!button->isEnabled());
+    QCOMPARE(label(view, "LMDDBInformationLabel1"), QStringLiteral("Datensatz\t\tn/a"));
+    QCOMPARE(label(view, "LMDDBInformationLabel2"), QStringLiteral("von insgesamt\t\tn/a"));
+    QCOMPARE(view.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->columnCount(), 0);
+}
+
+void TestResultView::navigationFollowsCursor()
+{
+    AdsQuery qry;
+    qry.setDatabase(m_db);
+    DataSource source;
+    ResultView view;
+    view.setRunQuery(&qry);
+    view.setDataSource(&source);
+    view.resize(600, 400);
+    view.show();
+    qry.setSqlText(QStringLiteral("SELECT * FROM v ORDER BY id"));
+    QVERIFY(qry.open());
+    source.setDataSet(&qry);
+
+    const Buttons b = buttons(view);
+    QVERIFY(!b.first->isEnabled());
+    QVERIFY(!b.previous->isEnabled());
+    QVERIFY(b.next->isEnabled());
+    QVERIFY(b.last->isEnabled());
+    QCOMPARE(label(view, "LMDDBInformationLabel1"), QStringLiteral("Datensatz\t\t1"));
+    QCOMPARE(label(view, "LMDDBInformationLabel2"), QStringLiteral("von insgesamt\t\t3"));
+    QCOMPARE(view.DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("t"));
+
+    QTest::mouseClick(b.last, Qt::LeftButton);
+    QVERIFY(b.first->isEnabled());
+    QVERIFY(b.previous->isEnabled());
+    QVERIFY(!b.next->isEnabled());
+    QVERIFY(!b.last->isEnabled());
+    QCOMPARE(label(view, "LMDDBInformationLabel1"), QStringLiteral("Datensatz\t\t3"));
+    QCOMPARE(view.DBGrid1->currentIndex().row(), 2);
+
+    // The repeating buttons act on press already.
+    QTest::mousePress(b.previous, Qt::LeftButton);
+    QCOMPARE(qry.recordNumber(), 2);
+    QTest::mouseRelease(b.previous, Qt::LeftButton);
+    QCOMPARE(qry.recordNumber(), 2);
+    QCOMPARE(b.next->autoRepeatDelay(), 200);
+    QCOMPARE(b.next->autoRepeatInterval(), 100);
+
+    // Moving in the grid moves the record.
+    view.DBGrid1->setCurrentIndex(view.model()->index(0, 1));
+    QCOMPARE(qry.recordNumber(), 1);
+    QVERIFY(!b.first->isEnabled());
+
+    qry.close();
+    QVERIFY(!b.next->isEnabled());
+    QCOMPARE(label(view, "LMDDBInformationLabel1"), QStringLiteral("Datensatz\t\tn/a"));
+    QCOMPARE(view.model()->rowCount(), 0);
+}
+
+void TestResultView::negativeNumbersAreRed_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QColor>("font");
+    const QColor red(255, 0, 0);
+    const QColor black(Qt::black);
+    // Rows in id order: -7, 1, 2.
+    QTest::newRow("int -1") << 1 << 0 << red;
+    QTest::newRow("int 0") << 1 << 1 << black;
+    QTest::newRow("int 5") << 1 << 2 << black;
+    QTest::newRow("double -0.5") << 4 << 0 << red;
+    QTest::newRow("autoincrement -7") << 0 << 0 << black;
+    QTest::newRow("decimal -2.5") << 2 << 0 << black;
+    QTest::newRow("text '-3'") << 3 << 0 << black;
+    QTest::newRow("single -1.5") << 5 << 0 << black;
+}
+
+void TestResultView::negativeNumbersAreRed()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QColor, font);
+    AdsQuery qry;
+    qry.setDatabase(m_db);
+    qry.setSqlText(QStringLiteral("SELECT * FROM v ORDER BY id"));
+    QVERIFY(qry.open());
+    DataSource source;
+    source.setDataSet(&qry);
+    ResultView view;
+    view.setRunQuery(&qry);
+    view.setDataSource(&source);
+    QCOMPARE(fontAt(view, row, column), font);
+    const ResultView::CellColors c = view.DBGrid1CalcCellColors(view.model()->index(row, column));
+    QCOMPARE(c.background, QColor(Qt::white));
+}
+
+void TestResultView::searchResultKeepsOwnColoursAndSurvivesFailedRun()
+{
+    AdsQuery qry;
+    qry.setDatabase(m_db);
+    qry.setSqlText(QStringLiteral("SELECT * FROM v ORDER BY id"));
+    QVERIFY(qry.open());
+    AdsQuery search;
+    search.setDatabase(m_db);
+    search.setSqlText(QStringLiteral("SELECT * FROM hits"));
+    QVERIFY(search.open());
+    DataSource source;
+    ResultView view;
+    view.setRunQuery(&qry);
+    view.setDataSource(&source);
+    source.setDataSet(&search);
+
+    // "i" is QRY's INT column: red. "extra" is not in QRY: the grid's own colours.
+    QCOMPARE(fontAt(view, 0, 1), QColor(255, 0, 0));
+    QVERIFY(!view.DBGrid1CalcCellColors(view.model()->index(0, 2)).changed);
+    QVERIFY(!view.DBGrid1CalcCellColors(view.model()->index(0, 0)).changed);
+
+    // A failed run closes QRY; the search result stays on screen.
+    qry.setSqlText(QStringLiteral("SELECT * FROM nosuchtable"));
+    QVERIFY(!qry.open());
+    QCOMPARE(view.model()->rowCount(), 1);
+    QCOMPARE(label(view, "LMDDBInformationLabel2"), QStringLiteral("von insgesamt\t\t1"));
+
+    // A view that showed QRY becomes empty.
+    qry.setSqlText(QStringLiteral("SELECT * FROM v"));
+    QVERIFY(qry.open());
+    source.setDataSet(&qry);
+    QCOMPARE(view.model()->rowCount(), 3);
+    qry.setSqlText(QStringLiteral("SELECT * FROM nosuchtable"));
+    QVERIFY(!qry.open());
+    QCOMPARE(view.model()->rowCount(), 0);
+    QCOMPARE(label(view, "LMDDBInformationLabel1"), QStringLiteral("Datensatz\t\tn/a"));
+}
+
+void TestResultView::deleteAsksFirst()
+{
+    AdsQuery qry;
+    qry.setDatabase(m_db);
+    qry.setSqlText(QStringLiteral("SELECT * FROM v ORDER BY id"));
+    QVERIFY(qry.open());
+    DataSource source;
+    source.setDataSet(&qry);
+    ResultView view;
+    PromptRecorder prompts;
+    view.setPrompts(&prompts);
+    view.setRunQuery(&qry);
+    view.setDataSource(&source);
+    view.DBGrid1->setCurrentIndex(view.model()->index(2, 0));
+
+    prompts.confirmAnswer = false;
+    QVERIFY(!view.deleteCurrentRecord());
+    QCOMPARE(prompts.texts(PromptRecorder::Kind::Confirm), QStringList{QStringLiteral("Datensatz löschen?")});
+    QCOMPARE(qry.recordCount(), 3);
+
+    prompts.confirmAnswer = true;
+    QVERIFY(view.deleteCurrentRecord());
+    QCOMPARE(qry.recordCount(), 2);
+    QCOMPARE(label(view, "LMDDBInformationLabel2"), QStringLiteral("von insgesamt\t\t2"));
+    QSqlQuery check(m_db);
+    QVERIFY(check.exec(QStringLiteral("SELECT count(*) FROM v")) && check.next());
+    QCOMPARE(check.value(0).toInt(), 2);
+}
+
+QTEST_MAIN(TestResultView)
+#include "tst_resultview.moc"

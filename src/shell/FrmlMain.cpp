@@ -1,9 +1,308 @@
 #include "FrmlMain.h"
 
-TForm1::TForm1(QWidget *parent)
-    : QMainWindow(parent)
+#include "AdsConnection.h"
+#include "AliasCatalogue.h"
+#include "AdsQuery.h"
+#include "AliasChooser.h"
+#include "Banner.h"
+#include "DBAdvMemo.h"
+#include "DataSource.h"
+#include "EditorCommands.h"
+#include "EditorDialogs.h"
+#include "MessagePanel.h"
+#include "OfficeStatusBar.h"
+#include "ResultView.h"
+#include "SnippetModel.h"
+#include "SqlStyler.h"
+#include "StatementTable.h"
+#include "WaveList.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+
+QLabel *caption(const QString &name, const QString &text, QWidget *parent)
 {
-    setObjectName(QStringLiteral("Form1"));
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(15);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: grey;"));
+    return label;
 }
 
-TForm1::~TForm1() = default;
+} // namespace
+
+TForm1Startup TForm1Startup::fromApplication()
+{
+    TForm1Startup startup;
+    startup.programPath = QCoreApplication::applicationFilePath();
+    return startup;
+}
+
+TForm1::TForm1(const TForm1Startup &startup, QWidget *parent)
+    : QMainWindow(parent)
+    , m_startup(startup)
+    , m_catalogue(std::make_unique<AliasCatalogue>())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ORVEX! - SQL - EDITOR "));
+    m_prompts = startup.prompts;
+    if (!m_prompts) {
+        m_ownPrompts = std::make_unique<MessageBoxPrompts>(this);
+        m_prompts = m_ownPrompts.get();
+    }
+    buildComponents();
+    m_sounds = startup.sounds ? startup.sounds : static_cast<SoundPlayer *>(LMDWaveList1);
+    wireComponents();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    // The table holds the library connection's database: it goes before the connections do.
+    Tbl_SQLDatenbank->detachLink(DBAdvMemo1);
+    delete Tbl_SQLDatenbank;
+    Tbl_SQLDatenbank = nullptr;
+}
+
+void TForm1::buildComponents()
+{
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    resize(1208, 707);
+
+    LMDWaveList1 = new WaveList(this);
+    LMDWaveList1->setObjectName(QStringLiteral("LMDWaveList1"));
+
+    AdsConnection_GLOBAL = new AdsConnection(this);
+    AdsConnection_GLOBAL->setObjectName(QStringLiteral("AdsConnection_GLOBAL"));
+    AdsConnectionErgebnisAbfrage = new AdsConnection(this);
+    AdsConnectionErgebnisAbfrage->setObjectName(QStringLiteral("AdsConnectionErgebnisAbfrage"));
+
+    Tbl_SQLDatenbank = new StatementTable(QSqlDatabase(), this);
+    Tbl_SQLDatenbank->setObjectName(QStringLiteral("Tbl_SQLDatenbank"));
+
+    QRY = new AdsQuery(this);
+    QRY->setObjectName(QStringLiteral("QRY"));
+    QRY->setRequestLive(true);
+    DS_QryErgebnis = new DataSource(this);
+    DS_QryErgebnis->setObjectName(QStringLiteral("DS_QryErgebnis"));
+
+    AdvSQLMemoStyler1 = new SqlStyler(this);
+    AdvSQLMemoStyler1->setObjectName(QStringLiteral("AdvSQLMemoStyler1"));
+    AdvCodeList1Blocks = new SnippetModel(this);
+    AdvCodeList1Blocks->setObjectName(QStringLiteral("AdvCodeList1Blocks"));
+
+    // Upper panel: the choosers and the label field.
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(145);
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(QStringLiteral("#Panel1 { background: #C6DDFA; }"));
+
+    ColumnComboBoxAliase = new AliasChooser(panel);
+    ColumnComboBoxAliase->setGeometry(97, 73, 552, 22);
+    EditBezeichnung = new QLineEdit(panel);
+    EditBezeichnung->setObjectName(QStringLiteral("EditBezeichnung"));
+    EditBezeichnung->setGeometry(97, 104, 592, 27);
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPixelSize(16);
+    labelFont.setBold(true);
+    EditBezeichnung->setFont(labelFont);
+    EditBezeichnung->setStyleSheet(QStringLiteral("QLineEdit { color: maroon; background: #FFFFE6; }"));
+    BtnSQLausfuehren = new QPushButton(QStringLiteral("SQL - ausführen"), panel);
+    BtnSQLausfuehren->setObjectName(QStringLiteral("BtnSQLausfuehren"));
+    BtnSQLausfuehren->setGeometry(950, 11, 255, 128);
+    QFont runFont(QStringLiteral("Arial"));
+    runFont.setPixelSize(16);
+    runFont.setBold(true);
+    BtnSQLausfuehren->setFont(runFont);
+    BtnSQLausfuehren->setStyleSheet(QStringLiteral(
+        "QPushButton { color: navy; border: 1px solid #7DA5E0; border-radius: 8px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #CBE1FC); }"
+        "QPushButton:pressed { background: #A9C8F0; }"));
+    // The button keeps its right margin when the window is resized.
+    panel->installEventFilter(this);
+    caption(QStringLiteral("LMDLabel4"), QStringLiteral("Aliasname"), panel)->setGeometry(8, 75, 85, 19);
+    caption(QStringLiteral("LMDLabel1"), QStringLiteral("Bezeichnung"), panel)->setGeometry(8, 110, 87, 19);
+
+    // Pane 1: snippet list height slider and the SQL editor.
+    auto *pane1 = new QWidget;
+    auto *pane1Layout = new QHBoxLayout(pane1);
+    pane1Layout->setContentsMargins(0, 0, 0, 0);
+    Slider1 = new QSlider(Qt::Vertical, pane1);
+    Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider1->setRange(50, 250);
+    Slider1->setSingleStep(10);
+    Slider1->setPageStep(10);
+    Slider1->setValue(50);
+    Slider1->setFixedWidth(30);
+    DBAdvMemo1 = new DBAdvMemo(pane1);
+    DBAdvMemo1->setPrompts(m_prompts);
+    DBAdvMemo1->setLexer(AdvSQLMemoStyler1);
+    EditorDialogs *dialogs = m_startup.editorDialogs;
+    if (!dialogs) {
+        m_ownEditorDialogs = std::make_unique<QtEditorDialogs>();
+        dialogs = m_ownEditorDialogs.get();
+    }
+    m_editorCommands = new EditorCommands(DBAdvMemo1, dialogs, m_prompts, this);
+    buildEditorToolBar(panel);
+    pane1Layout->addWidget(Slider1);
+    pane1Layout->addWidget(DBAdvMemo1, 1);
+
+    // Pane 3: the message panel.
+    MessageMemo = new MessagePanel;
+
+    // Pane 4: the result view.
+    ResultPane = new ResultView;
+    ResultPane->setDataSource(DS_QryErgebnis);
+    ResultPane->setRunQuery(QRY);
+    ResultPane->setPrompts(m_prompts);
+
+    auto *leftColumn = new QSplitter(Qt::Vertical);
+    leftColumn->addWidget(pane1);
+    leftColumn->addWidget(ResultPane);
+    auto *rightColumn = new QSplitter(Qt::Vertical);
+    rightColumn->addWidget(new QWidget);
+    rightColumn->addWidget(MessageMemo);
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("LMDSplitterPanel1"));
+    splitter->addWidget(leftColumn);
+    splitter->addWidget(rightColumn);
+    splitter->setSizes({790, 210});
+    leftColumn->setSizes({620, 380});
+
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(panel);
+    centralLayout->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    AdvOfficeStatusBar1 = new OfficeStatusBar(this);
+    setStatusBar(AdvOfficeStatusBar1);
+}
+
+void TForm1::wireComponents()
+{
+    connect(AdsConnection_GLOBAL, &AdsConnection::login, this,
+            [this](QString &user, QString &password) {
+                AdsConnection_GLOBALLogin(AdsConnection_GLOBAL, user, password);
+            });
+    connect(AdsConnectionErgebnisAbfrage, &AdsConnection::login, this,
+            [this](QString &user, QString &password) {
+                AdsConnectionErgebnisAbfrageLogin(AdsConnectionErgebnisAbfrage, user, password);
+            });
+
+    connect(Tbl_SQLDatenbank, &StatementTable::beforeScroll, this, &TForm1::Tbl_SQLDatenbankBeforeScroll);
+    connect(Tbl_SQLDatenbank, &StatementTable::newRecord, this, &TForm1::Tbl_SQLDatenbankNewRecord);
+    connect(Tbl_SQLDatenbank, &StatementTable::afterScroll, this, &TForm1::Tbl_SQLDatenbankAfterScroll);
+    connect(Tbl_SQLDatenbank, &StatementTable::postError, this, &TForm1::Tbl_SQLDatenbankPostError);
+
+    // Re-pointing the execution connection closes the run query first.
+    connect(AdsConnectionErgebnisAbfrage, &AdsConnection::aboutToDisconnect, QRY, &AdsQuery::close);
+    connect(BtnSQLausfuehren, &QPushButton::clicked, this, &TForm1::BtnSQLausfuehrenClick);
+    // A row error after the first page arrives once the run has already been reported.
+    connect(QRY, &AdsQuery::fetchFailed, this, [this](const QString &text) {
+        MessageMemo->showFailure(text);
+        m_sounds->play(QStringLiteral("ERROR"));
+    });
+
+    DBAdvMemo1->setFieldLinkHost(Tbl_SQLDatenbank);
+    Tbl_SQLDatenbank->attachLink(DBAdvMemo1);
+    connect(DBAdvMemo1, &DBAdvMemo::keyReleased, this, &TForm1::DBAdvMemo1KeyUp);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == BtnSQLausfuehren->parentWidget()) {
+        const int width = static_cast<QResizeEvent *>(event)->size().width();
+        BtnSQLausfuehren->setGeometry(950, 11, qMax(0, width - 950 - 3), 128);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::AliaseEinlesen()
+{
+    const QString programFolder = QFileInfo(m_startup.programPath).absolutePath() + u'/';
+    *m_catalogue = AliasCatalogue::load(programFolder);
+    sAlias = m_catalogue->defaultAlias();
+    AdsConnection_GLOBAL->setCatalogue(*m_catalogue);
+    AdsConnectionErgebnisAbfrage->setCatalogue(*m_catalogue);
+    ColumnComboBoxAliase->fill(m_catalogue->entries());
+}
+
+void TForm1::AnzeigeAktualisieren()
+{
+    if (Tbl_SQLDatenbank->state() == StatementTable::State::Browse)
+        EditBezeichnung->setText(Tbl_SQLDatenbank->fieldAsString(QStringLiteral("SUCHBEGRIFF")));
+    const QString alias = Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME"));
+    if (!alias.isEmpty())
+        ColumnComboBoxAliase->selectByText(alias);
+}
+
+void TForm1::MeldungEinblenden(const QString &caption, const QString &message, const QString &pictureName,
+                               const QString &soundName, int minimumMs, int maximumMs)
+{
+    BannerSettings settings;
+    settings.sounds = m_sounds;
+    Banner::showBanner(this, caption, message, pictureName, soundName, minimumMs, maximumMs, settings);
+}
+
+void TForm1::AdsConnection_GLOBALLogin(AdsConnection *, QString &userName, QString &password)
+{
+    userName = QStringLiteral("AdsSys");
+    password = QStringLiteral("kelto");
+}
+
+void TForm1::AdsConnectionErgebnisAbfrageLogin(AdsConnection *, QString &userName, QString &password)
+{
+    userName = QStringLiteral("ADSSYS");
+    password = QStringLiteral("kelto");
+}
+
+void TForm1::Tbl_SQLDatenbankBeforeScroll()
+{
+    DBAdvMemo1->removeAllMarkers();
+}
+
+void TForm1::Tbl_SQLDatenbankNewRecord()
+{
+    ColumnComboBoxAliase->selectByText(QStringLiteral("QAR_GLOBAL"));
+    EditBezeichnung->setText(QStringLiteral("Beschreibung ??? (%1)").arg(m_random.bounded(10000)));
+    DBAdvMemo1->setFocus();
+}
+
+void TForm1::Tbl_SQLDatenbankAfterScroll()
+{
+    AnzeigeAktualisieren();
+}
+
+void TForm1::Tbl_SQLDatenbankPostError(const QString &errorText, bool uniqueViolation)
+{
+    EditBezeichnung->setFocus();
+    // A refusal other than a duplicate label shows the database's own words.
+    MeldungEinblenden(QStringLiteral("Fehlermeldung"),
+                      uniqueViolation ? QStringLiteral("Datensatz existiert bereits!") : errorText,
+                      QStringLiteral("Stop"), QStringLiteral("ERROR"), 4000, 8000);
+    m_sounds->play(QStringLiteral("ABGEBROCHEN"));
+}
+
+void TForm1::DBAdvMemo1KeyUp()
+{
+    L_SQLCodeListe_wurde_verändert = true;
+}

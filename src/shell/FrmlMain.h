@@ -3,23 +3,58 @@
 // close sequences, and forwards each handler to the area that does the work.
 
 #include <QMainWindow>
+#include <QRandomGenerator>
 #include <QString>
 
+#include <memory>
+
+class AdsConnection;
+class AliasCatalogue;
+class AdsQuery;
+class AliasChooser;
+class DataSource;
+class EditorCommands;
+class EditorDialogs;
+class DBAdvMemo;
+class MessagePanel;
+class OfficeStatusBar;
+class QLineEdit;
+class QPushButton;
 class QSlider;
+class ResultView;
+class SnippetModel;
+class SoundPlayer;
+class SqlStyler;
+class StatementTable;
+class UserPrompts;
+class WaveList;
+
+// What the window takes from its surroundings; tests put their own folders and recorders here.
+struct TForm1Startup
+{
+    QString programPath;              // full path of the program file
+    UserPrompts *prompts = nullptr;   // null: the application's message boxes
+    SoundPlayer *sounds = nullptr;    // null: the sound list LMDWaveList1
+    int closeSavePauseMs = 2000;      // pause after the save sound at close
+    EditorDialogs *editorDialogs = nullptr; // null: the file and printer dialogs
+
+    static TForm1Startup fromApplication();
+};
 
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(const TForm1Startup &startup = TForm1Startup::fromApplication(),
+                    QWidget *parent = nullptr);
     ~TForm1() override;
 
     // True when the creation sequence asked the program to end (access lock refused or cancelled).
     // The entry then leaves the event loop as soon as it starts, without the close sequence.
     bool terminationRequested() const { return m_terminationRequested; }
 
-    // Window fields, spelled as the rest of the program knows them.
+    // Window fields.
     QString sAlias;
     QString sPfadOXNetLocal;
     QString sPfadMemosLocal;
@@ -27,6 +62,86 @@ public:
     bool L_Abbruch = false;
     bool L_SQLCodeListe_wurde_verändert = false;
 
+    // Components, under the names the rest of the program knows them by.
+    OfficeStatusBar *AdvOfficeStatusBar1 = nullptr;
+    MessagePanel *MessageMemo = nullptr;
+    QSlider *Slider1 = nullptr;
+    DBAdvMemo *DBAdvMemo1 = nullptr;
+    SqlStyler *AdvSQLMemoStyler1 = nullptr;
+    AliasChooser *ColumnComboBoxAliase = nullptr;
+    QLineEdit *EditBezeichnung = nullptr;
+    AdsConnection *AdsConnection_GLOBAL = nullptr;
+    AdsConnection *AdsConnectionErgebnisAbfrage = nullptr;
+    StatementTable *Tbl_SQLDatenbank = nullptr;
+    SnippetModel *AdvCodeList1Blocks = nullptr;
+    QPushButton *BtnSQLausfuehren = nullptr;
+    AdsQuery *QRY = nullptr;
+    DataSource *DS_QryErgebnis = nullptr;
+    ResultView *ResultPane = nullptr; // DBGrid1, its navigation buttons and record labels
+
+    SoundPlayer *sounds() const { return m_sounds; }
+    UserPrompts *prompts() const { return m_prompts; }
+    const AliasCatalogue &aliasCatalogue() const { return *m_catalogue; }
+    // Item height of the snippet list, taken from the slider at creation.
+    int snippetItemHeight() const { return m_snippetItemHeight; }
+
+    // Creation and close sequences.
+    void FormCreate();
+    // Runs the close sequence; false leaves the window open (the next close runs it all again).
+    bool FormClose();
+
+    // Window routines used across the program.
+    void AliaseEinlesen();
+    void AnzeigeAktualisieren();
+    void MeldungEinblenden(const QString &caption, const QString &message, const QString &pictureName,
+                           const QString &soundName, int minimumMs, int maximumMs);
+
+    // Handlers.
+    void AdsConnection_GLOBALLogin(AdsConnection *connection, QString &userName, QString &password);
+    void AdsConnectionErgebnisAbfrageLogin(AdsConnection *connection, QString &userName,
+                                           QString &password);
+    void Tbl_SQLDatenbankBeforeScroll();
+    void Tbl_SQLDatenbankNewRecord();
+    void Tbl_SQLDatenbankAfterScroll();
+    void Tbl_SQLDatenbankPostError(const QString &errorText, bool uniqueViolation);
+    void DBAdvMemo1KeyUp();
+    void BtnSQLausfuehrenClick();
+    void spbNewClick();
+    void spbOpenClick();
+    void spbSaveClick();
+    void spbCutClick();
+    void spbCopyClick();
+    void spbPasteClick();
+    void spbUndoClick();
+    void spbRedoClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton5Click();
+    void BtnMarkerClick();
+    EditorCommands *editorCommands() const { return m_editorCommands; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void buildComponents();
+    void wireComponents();
+    QString creationStep(int step, int *rememberedId);
+    void buildEditorToolBar(QWidget *panel);
+    bool saveBeforeRun();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TForm1Startup m_startup;
+    UserPrompts *m_prompts = nullptr;
+    SoundPlayer *m_sounds = nullptr;
+    std::unique_ptr<UserPrompts> m_ownPrompts;
+    WaveList *LMDWaveList1 = nullptr;
+    std::unique_ptr<EditorDialogs> m_ownEditorDialogs;
+    EditorCommands *m_editorCommands = nullptr;
+    std::unique_ptr<AliasCatalogue> m_catalogue;
+    QRandomGenerator m_random;
+    int m_snippetItemHeight = 50;
+    qint64 m_rememberedId = 1;
     bool m_terminationRequested = false;
 };

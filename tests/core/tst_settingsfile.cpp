@@ -6,21 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "TestSupport.h"
+
 #include <QtTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -79,7 +69,7 @@ void TestSettingsFile::read()
     QFETCH(int, adtId);
     const QString path = SettingsFile::pathIn(m_memos);
     if (!file.isNull())
-        QVERIFY(writeFile(path, file));
+        QVERIFY(TestSupport::writeFile(path, file));
     const SettingsFile::Values values = SettingsFile::read(path);
     QCOMPARE(values.fileExisted, existed);
     QCOMPARE(values.sliderCodeList, slider);
@@ -92,24 +82,24 @@ void TestSettingsFile::newFileIsExactlyThreeLines()
     QCOMPARE(path, m_memos + "OXNET-SQL-GENERATOR.MEM");
     QString error;
     QVERIFY(SettingsFile::write(path, 120, 0, &error));
-    QCOMPARE(readAll(path), QByteArray("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=0\r\n"));
+    QCOMPARE(TestSupport::readFile(path), QByteArray("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=0\r\n"));
 }
 
 void TestSettingsFile::existingFileKeepsEverythingElse()
 {
     const QString path = SettingsFile::pathIn(m_memos);
-    QVERIFY(writeFile(path, "; Einstellungen f\xFCr alle\n[Suite]\nADT_ID=99\n\n[alleuser]\n"
+    QVERIFY(TestSupport::writeFile(path, "; Einstellungen f\xFCr alle\n[Suite]\nADT_ID=99\n\n[alleuser]\n"
                             "Farbe=rot\nadt_id = 4\nslider-codelist=60\n\n[Ende]\nx=1"));
     QString error;
     QVERIFY(SettingsFile::write(path, 75, 12, &error));
-    QCOMPARE(readAll(path), QByteArray("; Einstellungen f\xFCr alle\n[Suite]\nADT_ID=99\n\n[alleuser]\n"
+    QCOMPARE(TestSupport::readFile(path), QByteArray("; Einstellungen f\xFCr alle\n[Suite]\nADT_ID=99\n\n[alleuser]\n"
                                        "Farbe=rot\nADT_ID=12\r\nSLIDER-CodeList=75\r\n\n[Ende]\nx=1"));
 }
 
 void TestSettingsFile::writtenValuesReadBack()
 {
     const QString path = SettingsFile::pathIn(m_memos);
-    QVERIFY(writeFile(path, "[AlleUser]\r\nADT_ID=3\r\n"));
+    QVERIFY(TestSupport::writeFile(path, "[AlleUser]\r\nADT_ID=3\r\n"));
     QVERIFY(SettingsFile::write(path, 250, 42, nullptr));
     const SettingsFile::Values values = SettingsFile::read(path);
     QVERIFY(values.fileExisted);
@@ -148,7 +138,7 @@ void TestSettingsFile::fullDiskKeepsOldFile()
     // Other programs' lines make the new file larger than the "disk" allows.
     const QByteArray old = "[AlleUser]\r\nSLIDER-CodeList=60\r\nADT_ID=3\r\n[Notes]\r\n"
         + QByteArray(4000, 'n') + "\r\n";
-    QVERIFY(writeFile(path, old));
+    QVERIFY(TestSupport::writeFile(path, old));
     QString error;
     {
         FileSizeLimit limit(1024);
@@ -157,7 +147,7 @@ void TestSettingsFile::fullDiskKeepsOldFile()
         QVERIFY(!SettingsFile::write(path, 200, 9, &error));
     }
     QCOMPARE(error, QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(TestSupport::readFile(path), old);
     // No stray temporary file is left beside it.
     QCOMPARE(QDir(m_memos).entryList(QDir::Files | QDir::Hidden), QStringList{SettingsFile::fileName()});
 }

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include "TestSupport.h"
+
 #include <QtTest>
 
 using Blocks = QList<SnippetBlock>;
@@ -18,18 +20,6 @@ using Blocks = QList<SnippetBlock>;
 namespace {
 
 const QByteArray kSep(50, '*');
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // Joins lines with CR LF after each, the way the writer ends them.
 QByteArray crlf(const QList<QByteArray> &lines)
@@ -111,7 +101,7 @@ void TestSnippetFile::writerLayout()
     const QString path = m_dir.filePath("layout.mem");
     QString error;
     QVERIFY2(SnippetFile::write(path, blocks, &error), qPrintable(error));
-    QCOMPARE(readAll(path), file);
+    QCOMPARE(TestSupport::readFile(path), file);
 }
 
 void TestSnippetFile::reader_data()
@@ -190,9 +180,9 @@ void TestSnippetFile::roundTrip()
     QVERIFY(result.errorText.isEmpty());
     QCOMPARE(result.blocks, readBack);
     // Writing what was read gives the same file again.
-    const QByteArray first = readAll(path);
+    const QByteArray first = TestSupport::readFile(path);
     QVERIFY(SnippetFile::write(path, result.blocks, &error));
-    QCOMPARE(readAll(path), first);
+    QCOMPARE(TestSupport::readFile(path), first);
 }
 
 void TestSnippetFile::readsByBareNameInWorkingDirectory()
@@ -244,7 +234,7 @@ void TestSnippetFile::uncreatableFileIsReported()
     QFETCH(QString, relativePath);
     QTemporaryDir work;
     QVERIFY(work.isValid());
-    QVERIFY(writeFile(work.filePath("plain"), "old"));
+    QVERIFY(TestSupport::writeFile(work.filePath("plain"), "old"));
     QVERIFY(QDir(work.path()).mkdir("folder"));
     const QString path = work.filePath(relativePath);
     QString error;
@@ -252,7 +242,7 @@ void TestSnippetFile::uncreatableFileIsReported()
     const QString prefix = QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(QFileInfo(path).absoluteFilePath());
     QVERIFY2(error.startsWith(prefix), qPrintable(error));
     QVERIFY(error.size() > prefix.size());
-    QCOMPARE(readAll(work.filePath("plain")), QByteArray("old"));
+    QCOMPARE(TestSupport::readFile(work.filePath("plain")), QByteArray("old"));
     QVERIFY(QFileInfo(work.filePath("folder")).isDir());
 }
 
@@ -263,7 +253,7 @@ void TestSnippetFile::fullDiskKeepsOldFile()
     const QString path = work.filePath(SnippetFile::fileName());
     const Blocks oldBlocks{{"Alt", {"select 1"}}};
     QVERIFY(SnippetFile::write(path, oldBlocks, nullptr));
-    const QByteArray old = readAll(path);
+    const QByteArray old = TestSupport::readFile(path);
     Blocks bigger;
     for (int i = 0; i < 200; ++i)
         bigger.append({QStringLiteral("Block %1").arg(i), {QStringLiteral("select %1 from kunden").arg(i)}});
@@ -275,7 +265,7 @@ void TestSnippetFile::fullDiskKeepsOldFile()
         QVERIFY(!SnippetFile::write(path, bigger, &error));
     }
     QVERIFY2(error.startsWith(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(path)), qPrintable(error));
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(TestSupport::readFile(path), old);
     QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{SnippetFile::fileName()});
     QCOMPARE(SnippetFile::read(path).blocks, oldBlocks);
 }

@@ -64,18 +64,6 @@ private:
     QString m_field;
 };
 
-QSqlDatabase openPgUrl(const QString &connectionName, const QString &urlText)
-{
-    const QUrl url(urlText);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-    db.setHostName(url.host());
-    db.setPort(url.port(5432));
-    db.setUserName(url.userName().isEmpty() ? QStringLiteral("postgres") : url.userName());
-    db.setDatabaseName(url.path().mid(1));
-    db.open();
-    return db;
-}
-
 int rowCount(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
@@ -176,7 +164,7 @@ QSqlDatabase TestStatementTable::otherDb()
     if (QSqlDatabase::contains(kOther))
         return QSqlDatabase::database(kOther);
     if (isPg())
-        return openPgUrl(kOther, TestSupport::pgUrlFor(kPgDatabase));
+        return TestSupport::openPg(kOther, TestSupport::pgUrlFor(kPgDatabase));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kOther);
     db.setDatabaseName(m_sqlitePath);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "TestSupport.h"
+
 #include <QtTest>
 
 namespace {
@@ -13,12 +15,6 @@ QByteArray marker()
 {
     // Kept in two pieces here too, so this test binary never carries a record of its own.
     return QByteArray("@@OXNET") + QByteArray("-FILEVERSION@@");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -158,7 +154,7 @@ void TestTextRoutines::versionFromFileContents()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("prog"));
-    QVERIFY(writeFile(path, bytes));
+    QVERIFY(TestSupport::writeFile(path, bytes));
     const QString version = DATEIVERSION(path);
     QCOMPARE(version, expected);
     // Present but without a record is empty, never the "missing" answer.
@@ -174,8 +170,8 @@ void TestTextRoutines::missingFileAndExeMapping()
     QCOMPARE(DATEIVERSION(QString()), QStringLiteral("-1"));
 
     // An existing "x.exe" is read itself, not the file without the suffix.
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("both")), marker() + "1.1.1.1" + '\0'));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("both.exe")), marker() + "2.2.2.2" + '\0'));
+    QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("both")), marker() + "1.1.1.1" + '\0'));
+    QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("both.exe")), marker() + "2.2.2.2" + '\0'));
     QCOMPARE(DATEIVERSION(dir.filePath(QStringLiteral("both.exe"))), QStringLiteral("2.2.2.2"));
 
     // A name that exists but cannot be read as a file has no version, and is not "missing".

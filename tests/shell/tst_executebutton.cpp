@@ -1,0 +1,203 @@
+// The execute button through the real window, on SQLite and on PostgreSQL: saving before the
+// run, the comment filter, the message panel, the sounds and the result view.
+
+#include "FrmlMain.h"
+
+#include "AdsQuery.h"
+#include "DataSource.h"
+#include "MessagePanel.h"
+#include "PromptRecorder.h"
+#include "ResultView.h"
+#include "SoundRecorder.h"
+#include "StatementTable.h"
+#include "SuiteFixture.h"
+#include "TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QRegularExpression kCompletion(QStringLiteral("^Befehl korrekt in \\d+[,.]\\d\\d Sekunden ausgeführt$"));
+
+} // namespace
+
+class TestExecuteButton : public QObject
+{
+    Q_OBJECT
+
+private:
+    PromptRecorder m_prompts;
+    SoundRecorder m_sounds;
+    std::unique_ptr<SuiteFixture> m_suite;
+
+    SuiteFixture::Engine engine() const
+    {
+        QFETCH_GLOBAL(bool, postgres);
+        return postgres ? SuiteFixture::Engine::PostgreSQL : SuiteFixture::Engine::SQLite;
+    }
+
+    // A suite whose business table T holds -1, 0 and 5, with the given statements.
+    std::unique_ptr<TForm1> makeForm(const QList<SuiteFixture::Statement> &statements)
+    {
+        m_suite = std::make_unique<SuiteFixture>(engine(), true, QStringLiteral("oxnet_execute"));
+        if (!m_suite->isValid())
+            return {};
+        if (!m_suite->execBusiness({QStringLiteral("CREATE TABLE T (A INTEGER, B VARCHAR(10))"),
+                                    QStringLiteral("INSERT INTO T VALUES (-1, 'x')"),
+                                    QStringLiteral("INSERT INTO T VALUES (0, 'y')"),
+                                    QStringLiteral("INSERT INTO T VALUES (5, 'z')")})
+            || !m_suite->addStatements(statements))
+            return {};
+        m_prompts.clear();
+        m_sounds.clear();
+        TForm1Startup startup;
+        startup.programPath = m_suite->program();
+        startup.prompts = &m_prompts;
+        startup.sounds = &m_sounds;
+        startup.closeSavePauseMs = 0;
+        auto form = std::make_unique<TForm1>(startup);
+        form->show();
+        return form;
+    }
+
+    static void click(TForm1 &form) { QTest::mouseClick(form.BtnSQLausfuehren, Qt::LeftButton); }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgresql") << true;
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(bool, postgres);
+        if (postgres)
+            OXNET_REQUIRE_PG();
+    }
+
+    void cleanup() { m_suite.reset(); }
+
+    void commentLinesAreDroppedAndTheResultShown()
+    {
+        auto form = makeForm({{QStringLiteral("Query"), QStringLiteral("VERKAUF"),
+                               "// whole line\r\n   // indented\r\nSELECT A, B FROM T ORDER BY A // remark\r\n"}});
+        QVERIFY(form);
+        click(*form);
+        QCOMPARE(form->MessageMemo->scheme(), MessagePanel::Scheme::Success);
+        QCOMPARE(form->MessageMemo->lines().size(), 1);
+        QVERIFY2(kCompletion.match(form->MessageMemo->lines().at(0)).hasMatch(),
+                 qPrintable(form->MessageMemo->lines().at(0)));
+        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("OK")});
+        QCOMPARE(form->sAlias, QStringLiteral("VERKAUF"));
+        QCOMPARE(form->QRY->sqlLineCount(), 1);
+
+        // The result view: three rows, the cursor on the first, -1 drawn red.
+        ResultView *view = form->ResultPane;
+        QTRY_COMPARE(view->DBGrid1->model()->rowCount(), 3);
+        QCOMPARE(view->DBGrid1->model()->columnCount(), 2);
+        QVERIFY(!view->NavKarteiFirst->isEnabled());
+        QVERIFY(!view->NavKarteiPreview->isEnabled());
+        QVERIFY(view->NavKarteiNext->isEnabled());
+        QVERIFY(view->NavKarteiLast->isEnabled());
+        QCOMPARE(view->LMDDBInformationLabel1->text(), QStringLiteral("Datensatz\t\t1"));
+        QCOMPARE(view->LMDDBInformationLabel2->text(), QStringLiteral("von insgesamt\t\t3"));
+        const auto red = view->DBGrid1CalcCellColors(view->DBGrid1->model()->index(0, 0));
+        QCOMPARE(red.font, QColor(255, 0, 0));
+        QCOMPARE(view->DBGrid1CalcCellColors(view->DBGrid1->model()->index(2, 0)).font, QColor(Qt::black));
+
+        QTest::mouseClick(view->NavKarteiLast, Qt::LeftButton);
+        QVERIFY(view->NavKarteiFirst->isEnabled());
+        QVERIFY(view->NavKarteiPreview->isEnabled());
+        QVERIFY(!view->NavKarteiNext->isEnabled());
+        QVERIFY(!view->NavKarteiLast->isEnabled());
+        QCOMPARE(view->LMDDBInformationLabel1->text(), QStringLiteral("Datensatz\t\t3"));
+    }
+
+    void recordWithoutAliasIsSavedFirst()
+    {
+        auto form = makeForm({{QStringLiteral("Ohne Alias"), QString(), "SELECT A FROM T\r\n"}});
+        QVERIFY(form);
+        form->EditBezeichnung->setText(QStringLiteral("Neuer Name"));
+        click(*form);
+        QCOMPARE(m_sounds.played(), (QStringList{QStringLiteral("GESPEICHERT"), QStringLiteral("OK")}));
+        QCOMPARE(form->Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME")), QStringLiteral("QAR_GLOBAL"));
+        QCOMPARE(form->Tbl_SQLDatenbank->fieldAsString(QStringLiteral("SUCHBEGRIFF")), QStringLiteral("Neuer Name"));
+        QVERIFY(form->Tbl_SQLDatenbank->fieldAsDateTime(QStringLiteral("GEAENDERT")).isValid());
+        QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("Neuer Name"));
+        QCOMPARE(form->MessageMemo->scheme(), MessagePanel::Scheme::Success);
+    }
+
+    void duplicateLabelStopsTheRun()
+    {
+        auto form = makeForm({{QStringLiteral("A"), QStringLiteral("VERKAUF"), "SELECT 1\r\n"},
+                              {QStringLiteral("B"), QString(), "SELECT A FROM T\r\n"}});
+        QVERIFY(form);
+        QVERIFY(form->Tbl_SQLDatenbank->last());
+        QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("B"));
+        form->EditBezeichnung->setText(QStringLiteral("A"));
+        click(*form);
+        QCOMPARE(m_sounds.played(), (QStringList{QStringLiteral("ERROR"), QStringLiteral("ABGEBROCHEN")}));
+        QCOMPARE(form->MessageMemo->lines(), QStringList());
+        QVERIFY(!form->QRY->isActive());
+        QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Edit);
+        QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("A"));
+    }
+
+    void statementWithoutResultSetReportsRowsAffected()
+    {
+        auto form = makeForm({{QStringLiteral("Ändern"), QStringLiteral("VERKAUF"),
+                               "UPDATE T SET B = 'w' WHERE A >= 0\r\n"}});
+        QVERIFY(form);
+        click(*form);
+        QCOMPARE(form->MessageMemo->scheme(), MessagePanel::Scheme::Success);
+        const QStringList lines = form->MessageMemo->lines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(kCompletion.match(lines.at(0)).hasMatch());
+        QCOMPARE(lines.at(1), QStringLiteral("2 Zeilen betroffen"));
+        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("OK")});
+    }
+
+    void failureShowsOnlyTheErrorAndEmptiesTheView()
+    {
+        auto form = makeForm({{QStringLiteral("Gut"), QStringLiteral("VERKAUF"), "SELECT A FROM T\r\n"},
+                              {QStringLiteral("Schlecht"), QStringLiteral("VERKAUF"), "SELECT * FROM NIRGENDWO\r\n"}});
+        QVERIFY(form);
+        click(*form);
+        QTRY_COMPARE(form->ResultPane->DBGrid1->model()->rowCount(), 3);
+        QVERIFY(form->Tbl_SQLDatenbank->last());
+        click(*form);
+        QCOMPARE(form->MessageMemo->scheme(), MessagePanel::Scheme::Failure);
+        // Only the engine's message (PostgreSQL's spans several lines).
+        const QString error = form->QRY->errorText();
+        QVERIFY(error.contains(QLatin1String("nirgendwo"), Qt::CaseInsensitive));
+        QCOMPARE(form->MessageMemo->toPlainText(), error);
+        QCOMPARE(m_sounds.played(), (QStringList{QStringLiteral("OK"), QStringLiteral("ERROR")}));
+        QCOMPARE(form->ResultPane->DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(form->ResultPane->LMDDBInformationLabel2->text(), QStringLiteral("von insgesamt\t\tn/a"));
+
+        // A second failure leaves only its own text.
+        click(*form);
+        QCOMPARE(form->MessageMemo->toPlainText(), error);
+    }
+
+    void unknownAliasFailsWithTheClientsText()
+    {
+        auto form = makeForm({{QStringLiteral("Fremd"), QStringLiteral("GIBTESNICHT"), "SELECT 1\r\n"}});
+        QVERIFY(form);
+        click(*form);
+        QCOMPARE(form->MessageMemo->scheme(), MessagePanel::Scheme::Failure);
+        QCOMPARE(form->MessageMemo->lines(), QStringList{QStringLiteral("TAdsConnection.AliasName is not valid")});
+        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("ERROR")});
+    }
+};
+
+QTEST_MAIN(TestExecuteButton)
+#include "tst_executebutton.moc"

@@ -1,0 +1,261 @@
+// The main window's creation and close sequences on a real suite folder with an SQLite library.
+
+#include "FrmlMain.h"
+
+#include "AdsConnection.h"
+#include "DBAdvMemo.h"
+#include "OfficeStatusBar.h"
+#include "SnippetFile.h"
+#include "SnippetModel.h"
+#include "SoundRecorder.h"
+#include "SqlStyler.h"
+#include "StatementTable.h"
+#include "TextFile.h"
+#include "PromptRecorder.h"
+#include "SuiteFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A suite whose library holds the given labels (IDs 1, 2, … in this order), all for VERKAUF.
+struct Suite : SuiteFixture
+{
+    explicit Suite(const QStringList &labels, bool withMemos = true)
+        : SuiteFixture(Engine::SQLite, withMemos)
+    {
+        QList<Statement> statements;
+        for (const QString &label : labels)
+            statements.append({label, QStringLiteral("VERKAUF"), "select '" + label.toLatin1() + "'\r\n"});
+        QVERIFY(isValid());
+        QVERIFY(addStatements(statements));
+    }
+};
+
+} // namespace
+
+class TestFrmlMain : public QObject
+{
+    Q_OBJECT
+
+private:
+    PromptRecorder m_prompts;
+    SoundRecorder m_sounds;
+
+    std::unique_ptr<TForm1> makeForm(const Suite &suite)
+    {
+        m_prompts.clear();
+        m_sounds.clear();
+        TForm1Startup startup;
+        startup.programPath = suite.program();
+        startup.prompts = &m_prompts;
+        startup.sounds = &m_sounds;
+        startup.closeSavePauseMs = 0;
+        return std::make_unique<TForm1>(startup);
+    }
+
+private slots:
+    void creationOpensLibraryOnDefaultAlias()
+    {
+        Suite suite({QStringLiteral("Bravo"), QStringLiteral("Alpha")});
+        auto form = makeForm(suite);
+        QVERIFY2(m_prompts.entries.isEmpty(), qPrintable(m_prompts.texts(PromptRecorder::Kind::Error).join('\n')));
+        QCOMPARE(form->sAlias, QStringLiteral("QAR_GLOBAL"));
+        QCOMPARE(form->sPfadOXNetLocal, suite.root() + u'/');
+        QCOMPARE(form->sPfadMemosLocal, suite.root() + QStringLiteral("/MEMOS/"));
+        // No settings file: statement 1 is sought, which is "Bravo" (inserted first).
+        QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("Bravo"));
+        QCOMPARE(form->Slider1->value(), 50);
+        QCOMPARE(form->snippetItemHeight(), 50);
+        QCOMPARE(form->AdsConnectionErgebnisAbfrage->aliasName(), QStringLiteral("VERKAUF"));
+        QVERIFY(!form->AdsConnectionErgebnisAbfrage->isConnected());
+        QCOMPARE(form->AdvSQLMemoStyler1->autoCompletionList().size(), 193);
+        QCOMPARE(form->AdvSQLMemoStyler1->autoCompletionList().count(QStringLiteral("select")), 2);
+        QCOMPARE(form->DBAdvMemo1->textLines(), QStringList{QStringLiteral("select 'Bravo'")});
+    }
+
+    void versionPanel_data()
+    {
+        QTest::addColumn<bool>("copyExecutable");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << false << QStringLiteral("SQL-Engine Vers. -1");
+        QTest::newRow("present") << true << QStringLiteral("SQL-Engine Vers. " OXNET_PROJECT_VERSION);
+    }
+
+    void versionPanel()
+    {
+        QFETCH(bool, copyExecutable);
+        QFETCH(QString, expected);
+        Suite suite({QStringLiteral("A")});
+        if (copyExecutable)
+            QVERIFY(QFile::copy(QStringLiteral(OXNET_APP_PATH), suite.work() + QStringLiteral("/oxnet_sql_editor")));
+        auto form = makeForm(suite);
+        QCOMPARE(form->AdvOfficeStatusBar1->panelText(2),
+                 QStringLiteral("<P align = \"center\">") + expected);
+        QCOMPARE(form->AdvOfficeStatusBar1->panelPlainText(2), expected);
+    }
+
+    void settingsAtCreation_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("120 and ID 2") << "[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=2\r\n" << 120 << "Charlie";
+        QTest::newRow("300 out of range") << "[AlleUser]\r\nSLIDER-CodeList=300\r\nADT_ID=1\r\n" << 50 << "Alpha";
+        QTest::newRow("40 out of range") << "[AlleUser]\r\nSLIDER-CodeList=40\r\n" << 50 << "Alpha";
+        QTest::newRow("lower-case names") << "[alleuser]\r\nadt_id=3\r\n" << 50 << "Bravo";
+        QTest::newRow("deleted statement") << "[AlleUser]\r\nADT_ID=99\r\n" << 50 << "Alpha";
+    }
+
+    void settingsAtCreation()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, slider);
+        QFETCH(QString, label);
+        Suite suite({QStringLiteral("Alpha"), QStringLiteral("Charlie"), QStringLiteral("Bravo")});
+        QFile f(suite.settings());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content.toLatin1());
+        f.close();
+        auto form = makeForm(suite);
+        QCOMPARE(form->Slider1->value(), slider);
+        QCOMPARE(form->snippetItemHeight(), slider);
+        QCOMPARE(form->EditBezeichnung->text(), label);
+    }
+
+    void failingStepShowsErrorAndSkipsTheRest()
+    {
+        Suite suite({QStringLiteral("A")});
+        QVERIFY(QFile::remove(suite.root() + QStringLiteral("/DATEN/lib.sqlite")));
+        TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
+                                                       QStringLiteral("x"), SnippetFile::separator()},
+                             nullptr);
+        auto form = makeForm(suite);
+        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error).size(), 1);
+        // The library file is missing: nothing was created in its place, later steps did not run.
+        QVERIFY(!QFile::exists(suite.root() + QStringLiteral("/DATEN/lib.sqlite")));
+        QVERIFY(form->sPfadMemosLocal.isEmpty());
+        QCOMPARE(form->AdvCodeList1Blocks->rowCount(), 0);
+        QCOMPARE(form->AdvSQLMemoStyler1->autoCompletionList().size(), 97);
+    }
+
+    void snippetFileReadAtCreation()
+    {
+        Suite suite({QStringLiteral("A")});
+        TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
+                                                       QStringLiteral("select 1"), SnippetFile::separator()},
+                             nullptr);
+        auto form = makeForm(suite);
+        QCOMPARE(form->AdvCodeList1Blocks->rowCount(), 1);
+        QCOMPARE(form->AdvCodeList1Blocks->block(0).caption, QStringLiteral("Cap"));
+    }
+
+    void toolButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        const char *rows[][2] = {{"spbNew", "New"}, {"spbOpen", "Open"}, {"spbSave", "Save"}, {"spbCut", "Cut"},
+                                 {"spbCopy", "Copy"}, {"spbPaste", "Paste"}, {"spbUndo", "Undo"},
+                                 {"spbRedo", "Redo"}, {"SpeedButton1", "Find"},
+                                 {"SpeedButton2", "Find and replace"}, {"SpeedButton3", "Print"},
+                                 {"SpeedButton5", "Set AutoCodeFolding"}, {"BtnMarker", "Marker setzen"}};
+        for (const auto &row : rows)
+            QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+    }
+
+    void toolButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
+        Suite suite({QStringLiteral("A")});
+        auto form = makeForm(suite);
+        auto *button = form->findChild<QToolButton *>(name);
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), hint);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    }
+
+    void markerAndNewButtonsActOnTheEditor()
+    {
+        Suite suite({QStringLiteral("A"), QStringLiteral("B")});
+        auto form = makeForm(suite);
+        QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("BtnMarker")), Qt::LeftButton);
+        QVERIFY(form->DBAdvMemo1->hasMarker(0));
+        // Another statement becoming current takes the markers away.
+        QVERIFY(form->Tbl_SQLDatenbank->next());
+        QVERIFY(!form->DBAdvMemo1->hasMarker(0));
+        QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("spbNew")), Qt::LeftButton);
+        QCOMPARE(form->DBAdvMemo1->textLines().join(QString()), QString());
+        // New does not touch the record: the stored text comes back with the next load.
+        QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Browse);
+        QVERIFY(form->Tbl_SQLDatenbank->prior());
+        QCOMPARE(form->DBAdvMemo1->textLines(), QStringList{QStringLiteral("select 'A'")});
+    }
+
+    void closeWithoutKeyPressWritesOnlySettings()
+    {
+        Suite suite({QStringLiteral("Alpha"), QStringLiteral("Bravo")});
+        auto form = makeForm(suite);
+        QVERIFY(form->Tbl_SQLDatenbank->last());
+        form->Slider1->setValue(120);
+        QVERIFY(form->FormClose());
+        QVERIFY(!QFile::exists(SnippetFile::fileName()));
+        QByteArray bytes;
+        QVERIFY(TextFile::readBytes(suite.settings(), &bytes, nullptr));
+        QCOMPARE(bytes, QByteArray("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=2\r\n"));
+        QVERIFY(m_sounds.played().isEmpty());
+    }
+
+    void closeAfterTypingPostsAndWritesSnippets()
+    {
+        Suite suite({QStringLiteral("Alpha")});
+        auto form = makeForm(suite);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->DBAdvMemo1->setFocus();
+        QTest::keyClick(form->DBAdvMemo1, Qt::Key_End);
+        QTest::keyClicks(form->DBAdvMemo1, QStringLiteral(" x"));
+        QVERIFY(form->L_SQLCodeListe_wurde_verändert);
+        QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Edit);
+        QVERIFY(form->FormClose());
+        QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Browse);
+        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("GESPEICHERT")});
+        QByteArray snippets;
+        QVERIFY(TextFile::readBytes(SnippetFile::fileName(), &snippets, nullptr));
+        QCOMPARE(snippets, QByteArray(50, '*') + "\r\n");
+        QVERIFY(form->Tbl_SQLDatenbank->fieldAsBytes(QStringLiteral("SQL_BEFEHL")).contains(" x"));
+    }
+
+    void closeWithEmptyTableWritesZero()
+    {
+        Suite suite({});
+        auto form = makeForm(suite);
+        QVERIFY(form->FormClose());
+        QByteArray bytes;
+        QVERIFY(TextFile::readBytes(suite.settings(), &bytes, nullptr));
+        QVERIFY(bytes.contains("ADT_ID=0\r\n"));
+    }
+
+    void closeWithoutMemosFolderKeepsWindowOpen()
+    {
+        Suite suite({QStringLiteral("A")}, false);
+        auto form = makeForm(suite);
+        form->show();
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error),
+                 QStringList{QStringLiteral("In %1 kann nicht geschrieben werden").arg(suite.settings())});
+        // The next close runs the whole sequence again.
+        QDir(suite.root()).mkpath(QStringLiteral("MEMOS"));
+        QVERIFY(form->close());
+        QVERIFY(QFile::exists(suite.settings()));
+    }
+};
+
+QTEST_MAIN(TestFrmlMain)
+#include "tst_frmlmain.moc"

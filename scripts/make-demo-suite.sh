@@ -16,6 +16,8 @@ for seed in "$root"/demo/*.sql; do
     [ -e "$seed" ] || continue
     db="$suite/DATEN/$(basename "${seed%.sql}").sqlite"
     if [ ! -e "$db" ]; then
+        # A run that failed half-way leaves its .part behind; seeding on top of it would fail again.
+        rm -f "$db.part"
         sqlite3 "$db.part" < "$seed"
         mv "$db.part" "$db"
     fi

@@ -59,6 +59,9 @@ struct FoldTables
         utf8Mask[0xA1] |= 0x01;
         utf8Mask[0x93] |= 0x01;
         utf8Mask[0xBE] |= 0xBE ^ 0xBD;
+        // Ÿ (C5 B8) folds to ÿ (C3 BF): both of its bytes change.
+        utf8Mask[0xC3] |= 0xC3 ^ 0xC5;
+        utf8Mask[0xBF] |= 0xBF ^ 0xB8;
     }
 };
 
@@ -68,12 +71,15 @@ const FoldTables &tables()
     return t;
 }
 
-// Folds byte i of UTF-8 text: ASCII letters, Latin-1 capitals (C3 80..9E) and Š Œ Ž (C5 ..).
-inline uchar foldUtf8(const uchar *p, size_t i)
+// Folds byte i of UTF-8 text of n bytes: ASCII letters, Latin-1 capitals (C3 80..9E),
+// Š Œ Ž (C5 ..) and Ÿ (C5 B8, folded to ÿ C3 BF).
+inline uchar foldUtf8(const uchar *p, size_t i, size_t n)
 {
     const uchar c = p[i];
     if (c < 0x80)
         return tables().cp1252[c];
+    if (c == 0xC5 && i + 1 < n && p[i + 1] == 0xB8)
+        return 0xC3;
     if (i == 0 || c > 0xBF)
         return c;
     const uchar lead = p[i - 1];
@@ -81,18 +87,20 @@ inline uchar foldUtf8(const uchar *p, size_t i)
         return uchar(c + 0x20);
     if (lead == 0xC5 && (c == 0xA0 || c == 0x92 || c == 0xBD))
         return uchar(c + 1);
+    if (lead == 0xC5 && c == 0xB8)
+        return 0xBF;
     return c;
 }
 
 struct Cp1252Fold
 {
     const uchar *table = tables().cp1252;
-    uchar operator()(const uchar *p, size_t i) const { return table[p[i]]; }
+    uchar operator()(const uchar *p, size_t i, size_t) const { return table[p[i]]; }
 };
 
 struct Utf8Fold
 {
-    uchar operator()(const uchar *p, size_t i) const { return foldUtf8(p, i); }
+    uchar operator()(const uchar *p, size_t i, size_t n) const { return foldUtf8(p, i, n); }
 };
 
 // Candidates are the positions p where h[p] can be the anchor's first byte and
@@ -113,8 +121,18 @@ struct Filter
 };
 
 #if defined(OXNET_CONTAINS_AVX2)
-// 32 bytes per step where the processor has AVX2 (chosen at run time, the build targets plain
-// x86-64). Returns where the caller goes on; *found when verify() accepted a candidate.
+// 0xFF in each of the 32 positions whose first and last byte pass the filter.
+__attribute__((target("avx2"))) inline __m256i candidatesAvx2(const uchar *at, size_t length, __m256i mask0,
+                                                              __m256i want0, __m256i maskL, __m256i wantL)
+{
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + length - 1));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(first, mask0), want0),
+                            _mm256_cmpeq_epi8(_mm256_or_si256(last, maskL), wantL));
+}
+
+// 64, then 32 bytes per step where the processor has AVX2 (chosen at run time, the build targets
+// plain x86-64). Returns where the caller goes on; *found when verify() accepted a candidate.
 template<typename Verify>
 __attribute__((target("avx2"))) size_t scanAvx2(const uchar *h, size_t n, const Filter &f,
                                                 const Verify &verify, bool *found)
@@ -124,12 +142,26 @@ __attribute__((target("avx2"))) size_t scanAvx2(const uchar *h, size_t n, const 
     const __m256i vMaskL = _mm256_set1_epi8(char(f.maskL));
     const __m256i vWantL = _mm256_set1_epi8(char(f.wantL));
     size_t i = 0;
+    // Most blocks hold no candidate: 64 bytes per step with a single test keeps the loop short.
+    for (; i + f.length + 63 <= n; i += 64) {
+        const __m256i low = candidatesAvx2(h + i, f.length, vMask0, vWant0, vMaskL, vWantL);
+        const __m256i high = candidatesAvx2(h + i + 32, f.length, vMask0, vWant0, vMaskL, vWantL);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        quint64 bits = quint64(unsigned(_mm256_movemask_epi8(low)))
+                       | (quint64(unsigned(_mm256_movemask_epi8(high))) << 32);
+        while (bits != 0) {
+            if (verify(i + size_t(__builtin_ctzll(bits)))) {
+                *found = true;
+                return i;
+            }
+            bits &= bits - 1;
+        }
+    }
     for (; i + f.length + 31 <= n; i += 32) {
-        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(h + i));
-        const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(h + i + f.length - 1));
-        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(first, vMask0), vWant0),
-                                             _mm256_cmpeq_epi8(_mm256_or_si256(last, vMaskL), vWantL));
-        unsigned bits = unsigned(_mm256_movemask_epi8(hit));
+        unsigned bits = unsigned(
+            _mm256_movemask_epi8(candidatesAvx2(h + i, f.length, vMask0, vWant0, vMaskL, vWantL)));
         while (bits != 0) {
             if (verify(i + size_t(__builtin_ctz(bits)))) {
                 *found = true;
@@ -197,7 +229,7 @@ bool matchesAt(const uchar *h, size_t n, const QByteArray &needle, ptrdiff_t p, 
         return false;
     const auto *nd = reinterpret_cast<const uchar *>(needle.constData());
     for (size_t j = 0; j < m; ++j) {
-        if (fold(h, size_t(p) + j) != nd[j])
+        if (fold(h, size_t(p) + j, n) != nd[j])
             return false;
     }
     return true;
@@ -233,7 +265,7 @@ struct Term
         const auto *raw = reinterpret_cast<const uchar *>(utf8Bytes.constData());
         utf8.resize(utf8Bytes.size());
         for (qsizetype i = 0; i < utf8Bytes.size(); ++i) {
-            utf8[i] = char(foldUtf8(raw, size_t(i)));
+            utf8[i] = char(foldUtf8(raw, size_t(i), size_t(utf8Bytes.size())));
             ascii = ascii && raw[i] < 0x80;
         }
         if (ascii) {

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void containsPredicate_data();
     void containsPredicate();
     void containsIsFoundByStatements();
+    void containsScansLongFields_data();
+    void containsScansLongFields();
 
 private:
     AliasCatalogue catalogue() const;
@@ -263,6 +265,7 @@ void TestConnection::containsPredicate_data()
         {"text, umlaut other case", QStringLiteral("Größe der ÄNDERUNG"), QStringLiteral("änderung"), true},
         {"text, capital umlaut term", QStringLiteral("größe"), QStringLiteral("GRÖSSE"), false},
         {"text, umlaut term matches", QStringLiteral("größe"), QStringLiteral("GRÖßE"), true},
+        {"text, Ÿ matches ÿ", QStringLiteral("Ÿ-Kurve"), QStringLiteral("ÿ-kURVE"), true},
         {"text, apostrophe found", QStringLiteral("Kunde O'Neil"), QStringLiteral("o'neil"), true},
         {"text, absent", QStringLiteral("SELECT 1"), QStringLiteral("select 2"), false},
         {"text, term longer than field", QStringLiteral("ab"), QStringLiteral("abc"), false},
@@ -343,6 +346,64 @@ void TestConnection::containsIsFoundByStatements()
     QVERIFY(q.next());
     QVERIFY(q.exec(QStringLiteral("select * FROM lib WHERE CONTAINS ( SUCHBEGRIFF, 'UMSÄTZE')")));
     QVERIFY(q.next());
+}
+
+// Long fields go through the vector scan in blocks of 16, 32 and 64 bytes: the term must be found
+// on every side of a block edge, and near misses that pass the first/last-byte filter must not match.
+void TestConnection::containsScansLongFields_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("isBlob");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("found");
+
+    struct Encoding
+    {
+        const char *name;
+        bool isBlob;
+        QByteArray (*encode)(const QString &);
+    };
+    const Encoding encodings[] = {
+        {"cp1252 bytes", true, [](const QString &t) { return CodePage::fromUnicode(t); }},
+        {"UTF-8 bytes", true, [](const QString &t) { return t.toUtf8(); }},
+        {"UTF-8 text", false, [](const QString &t) { return t.toUtf8(); }},
+    };
+    // The stored form in capitals, the term in small letters.
+    const QList<QPair<QString, QString>> terms = {
+        {QStringLiteral("VARIABLEOXN"), QStringLiteral("variableoxn")},
+        {QStringLiteral("ÜBERWEISUNGSTRÄGER"), QStringLiteral("überweisungsträger")},
+        {QStringLiteral("ÄÖÜ"), QStringLiteral("äöü")},
+    };
+    for (const Encoding &encoding : encodings) {
+        for (const auto &[stored, term] : terms) {
+            // Decoys share the first and last letter but differ inside.
+            QString decoy = stored;
+            decoy[1] = decoy[1] == u'X' ? u'Y' : u'X';
+            for (int at : {0, 15, 16, 31, 32, 33, 63, 64, 65, 190}) {
+                const QString text = QString(at, u'q') + stored + QString(40, u'q');
+                QTest::addRow("%s, %s at %d", encoding.name, qPrintable(term), at)
+                    << encoding.encode(text) << encoding.isBlob << term << true;
+            }
+            QString decoys;
+            while (decoys.size() < 300)
+                decoys += decoy + u' ';
+            QTest::addRow("%s, %s decoys only", encoding.name, qPrintable(term))
+                << encoding.encode(decoys) << encoding.isBlob << term << false;
+            QTest::addRow("%s, %s after decoys, at the end", encoding.name, qPrintable(term))
+                << encoding.encode(decoys + stored) << encoding.isBlob << term << true;
+            QTest::addRow("%s, %s cut off by the end", encoding.name, qPrintable(term))
+                << encoding.encode(decoys + stored.chopped(1)) << encoding.isBlob << term << false;
+        }
+    }
+}
+
+void TestConnection::containsScansLongFields()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(bool, isBlob);
+    QFETCH(QString, term);
+    QFETCH(bool, found);
+    QCOMPARE(SqlContains::matches(field.constData(), field.size(), isBlob, term), found);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -5,6 +5,7 @@
 
 #include <QStringEncoder>
 
+#include <cctype>
 #include <limits>
 
 namespace {
@@ -208,6 +209,11 @@ bool IniFile::parseWholeNumber(const QString &text, int *out)
     qlonglong v = 0;
     if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         const QString digits = t.mid(2);
+        // Only hex digits: toLongLong would also take a sign, blanks or a second "0x" here.
+        for (QChar c : digits) {
+            if (c.unicode() >= 128 || !std::isxdigit(int(c.unicode())))
+                return false;
+        }
         v = digits.isEmpty() ? 0 : digits.toLongLong(&ok, 16);
         ok = ok && !digits.isEmpty();
     } else {

@@ -58,6 +58,15 @@ bool isPrivateFolder(const QByteArray &path)
     return true;
 }
 
+// A folder of this user that no one else may enter; unlike the fallback it is never chmod'ed,
+// since it is not ours to change.
+bool isOwnClosedFolder(const QByteArray &path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & 077) == 0;
+}
+
 void finalizationAtExit()
 {
     finalization();
@@ -67,9 +76,10 @@ void finalizationAtExit()
 
 QString lockDirectory()
 {
-    // XDG_RUNTIME_DIR is per login and private by definition; only an absolute, existing one counts.
+    // XDG_RUNTIME_DIR is per login and private by definition, but only when it really is: one
+    // that is shared (say /tmp) or another user's would let other users' copies refuse ours.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isOwnClosedFolder(QFile::encodeName(runtime)))
         return QDir::cleanPath(runtime);
 
     const QString fallback = QDir::tempPath() + QStringLiteral("/oxnet-%1").arg(::getuid());

@@ -103,6 +103,10 @@ void TestIniFile::wholeNumbers_data()
     QTest::newRow("hex") << "0x1F" << 31;
     QTest::newRow("hex upper prefix") << "0X10" << 16;
     QTest::newRow("hex without digits") << "0x" << -99;
+    QTest::newRow("hex with a sign after the prefix") << "0x-5" << -99;
+    QTest::newRow("hex with a second prefix") << "0x0x5" << -99;
+    QTest::newRow("hex with a blank inside") << "0x 5" << -99;
+    QTest::newRow("hex with a non-hex digit") << "0x1G" << -99;
     QTest::newRow("not a number") << "abc" << -99;
     QTest::newRow("trailing text") << "12abc" << -99;
     QTest::newRow("fraction") << "1.5" << -99;

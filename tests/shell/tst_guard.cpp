@@ -121,8 +121,18 @@ void TestGuard::lockDirectoryChoice()
     QCOMPARE(Unit_Mutext::lockDirectory(), runtime.path());
 
     // Unset, or not usable, falls back to a private folder of this user under the temp folder.
+    // A runtime folder that others may enter (XDG_RUNTIME_DIR=/tmp, say) is not usable: another
+    // user's copy would refuse ours. So is one that belongs to someone else.
+    QTemporaryDir shared;
+    QTemporaryDir foreign;
+    QVERIFY(shared.isValid() && foreign.isValid());
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+    QList<QByteArray> unusable{QByteArray(), QByteArray("relative/run"), QByteArray("/no/such/folder"),
+                               QFile::encodeName(shared.path())};
+    if (::getuid() == 0 && ::chown(QFile::encodeName(foreign.path()).constData(), 65534, 65534) == 0)
+        unusable.append(QFile::encodeName(foreign.path()));
     const QString fallback = temp.path() + QStringLiteral("/oxnet-%1").arg(::getuid());
-    for (const QByteArray &value : {QByteArray(), QByteArray("relative/run"), QByteArray("/no/such/folder")}) {
+    for (const QByteArray &value : std::as_const(unusable)) {
         if (value.isNull())
             qunsetenv("XDG_RUNTIME_DIR");
         else

@@ -26,6 +26,12 @@ QString sqlErrorText(const QSqlError &e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
+// A failure must never reach the user as an empty message (some drivers give none).
+QString orFallback(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("Die Datenbank hat die Anfrage ohne Fehlertext abgelehnt.") : text;
+}
+
 } // namespace
 
 AdsQuery::AdsQuery(QObject *parent)
@@ -156,7 +162,7 @@ bool AdsQuery::run(bool keepResult)
     m_handle = nativeHandle(db);
     const QByteArray text = SqlDialect::convertLineComments(sqlText()).toUtf8();
     if (!m_runner->start(text, m_result)) {
-        m_error = m_runner->errorText();
+        m_error = orFallback(m_runner->errorText());
         releaseRunner();
         m_result.clear();
         return false;
@@ -166,7 +172,7 @@ bool AdsQuery::run(bool keepResult)
         step = m_runner->fetch(m_result, qMax(1, FirstPageRows - m_result.rowCount()), true);
     } while (step == QueryRunner::Step::More && m_result.rowCount() < FirstPageRows);
     if (step == QueryRunner::Step::Failed) {
-        m_error = m_runner->errorText();
+        m_error = orFallback(m_runner->errorText());
         releaseRunner();
         m_result.clear();
         return false;
@@ -191,8 +197,14 @@ bool AdsQuery::run(bool keepResult)
             m_batchTimer->start();
         }
     }
-    if (!m_error.isEmpty() && !keepResult)
+    if (!m_error.isEmpty()) {
+        // A row failed while the whole result was read at once: the request failed, and a
+        // half result must not pass for the complete one.
+        const QString error = m_error;
+        close();
+        m_error = error;
         return false;
+    }
     Q_EMIT opened();
     return true;
 }
@@ -318,7 +330,7 @@ void AdsQuery::endFetch(QueryRunner::Step step)
     m_rowsAffected = m_runner->rowsAffected();
     publishRows(true);
     if (step == QueryRunner::Step::Failed) {
-        m_error = m_runner->errorText();
+        m_error = orFallback(m_runner->errorText());
         Q_EMIT fetchFailed(m_error);
     }
     QList<ColumnKind> before;

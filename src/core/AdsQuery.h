@@ -99,8 +99,9 @@ public:
     // Appends the written row (as the table holds it) to the result.
     bool insertRecord(const QMap<int, QVariant> &values);
     bool deleteRecord(int row);
-    // A value typed by the user turned into the column's kind ("" is NULL for numbers).
-    QVariant toColumnValue(int column, const QVariant &v) const;
+    // A value typed by the user turned into the column's kind ("" is NULL for numbers). Text that
+    // is no value of a number or logical column sets *ok to false (the engine must not store it).
+    QVariant toColumnValue(int column, const QVariant &v, bool *ok = nullptr) const;
 
 Q_SIGNALS:
     void opened();
@@ -135,6 +136,7 @@ private:
     bool endWrite(QSqlDatabase &db, bool ok);
     QString returningList() const;
     QString keyCondition(int row, QVariantList *bindings) const;
+    bool typedValues(const QMap<int, QVariant> &values, QStringList *columns, QVariantList *bindings);
 
     QString m_connectionName;
     QStringList m_lines;

@@ -24,49 +24,93 @@ QString sqlErrorText(const QSqlError &e)
 
 } // namespace
 
-QVariant AdsQuery::toColumnValue(int column, const QVariant &v) const
+QVariant AdsQuery::toColumnValue(int column, const QVariant &v, bool *ok) const
 {
-    if (column < 0 || column >= m_result.columnCount() || v.metaType().id() != QMetaType::QString)
-        return v;
-    const QString text = v.toString().trimmed();
-    const ColumnKind kind = m_result.columnKind(column);
-    if (!ColumnKinds::isNumeric(kind) && kind != ColumnKind::Boolean)
-        return v;
-    if (text.isEmpty())
-        return QVariant(QMetaType::fromType<QString>());
-    bool ok = false;
-    switch (kind) {
-    case ColumnKind::Float:
-    case ColumnKind::Single:
-    case ColumnKind::Currency: {
-        // The user's own decimal separator first, then the point.
-        double d = QLocale().toDouble(text, &ok);
-        if (!ok)
-            d = text.toDouble(&ok);
-        return ok ? QVariant(d) : v;
+    bool parsed = true;
+    const QVariant value = [&]() -> QVariant {
+        if (column < 0 || column >= m_result.columnCount() || v.metaType().id() != QMetaType::QString)
+            return v;
+        const QString text = v.toString().trimmed();
+        const ColumnKind kind = m_result.columnKind(column);
+        if (!ColumnKinds::isNumeric(kind) && kind != ColumnKind::Boolean)
+            return v;
+        if (text.isEmpty())
+            return QVariant(QMetaType::fromType<QString>());
+        switch (kind) {
+        case ColumnKind::Float:
+        case ColumnKind::Single:
+        case ColumnKind::Currency: {
+            // The user's own decimal separator first, then the point.
+            double d = QLocale().toDouble(text, &parsed);
+            if (!parsed)
+                d = text.toDouble(&parsed);
+            return parsed ? QVariant(d) : v;
+        }
+        case ColumnKind::Decimal: {
+            // Passed on as text so no digit is lost; it must still be a number.
+            const QString number = QString(text).replace(QLocale().decimalPoint(), QLatin1String("."));
+            static_cast<void>(number.toDouble(&parsed));
+            return parsed ? QVariant(number) : v;
+        }
+        case ColumnKind::Boolean: {
+            const QString t = text.toLower();
+            if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("wahr"))
+                return QVariant(true);
+            if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("falsch"))
+                return QVariant(false);
+            parsed = false;
+            return v;
+        }
+        default: {
+            const qlonglong i = text.toLongLong(&parsed);
+            return parsed ? QVariant(i) : v;
+        }
+        }
+    }();
+    if (ok)
+        *ok = parsed;
+    return value;
+}
+
+bool AdsQuery::typedValues(const QMap<int, QVariant> &values, QStringList *columns, QVariantList *bindings)
+{
+    // SQLite would keep "abc" in an INT column as text: refuse what is no value of the column.
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        bool ok = true;
+        const QVariant v = toColumnValue(it.key(), it.value(), &ok);
+        if (!ok) {
+            m_error = QStringLiteral("'%1' ist kein gültiger Wert für das Feld %2.")
+                          .arg(it.value().toString(), m_result.columnNames().value(it.key()));
+            return false;
+        }
+        *columns << quotedColumn(m_live.columns.at(it.key()));
+        *bindings << v;
     }
-    case ColumnKind::Decimal:
-        return QVariant(QString(text).replace(QLocale().decimalPoint(), QLatin1String(".")));
-    case ColumnKind::Boolean: {
-        const QString t = text.toLower();
-        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("wahr"))
-            return QVariant(true);
-        if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("falsch"))
-            return QVariant(false);
-        return v;
-    }
-    default: {
-        const qlonglong i = text.toLongLong(&ok);
-        return ok ? QVariant(i) : v;
-    }
-    }
+    return true;
 }
 
 QString AdsQuery::returningList() const
 {
+    // PostgreSQL: the kinds that the result keeps as the server's text come back as that text,
+    // so a written row looks like the rows around it (Qt SQL would hand out dates and doubles).
+    const bool asServerText = database().driverName() == QLatin1String("QPSQL");
     QStringList cols;
-    for (const QString &c : m_live.columns)
-        cols << quotedColumn(c);
+    for (int c = 0; c < m_live.columns.size(); ++c) {
+        QString col = quotedColumn(m_live.columns.at(c));
+        switch (m_result.columnKind(c)) {
+        case ColumnKind::Decimal:
+        case ColumnKind::Currency:
+        case ColumnKind::Date:
+        case ColumnKind::Time:
+        case ColumnKind::DateTime:
+            if (asServerText)
+                col += QLatin1String("::text");
+            break;
+        default:
+            break;
+        }
+        cols << col;
+    }
     return cols.join(QLatin1String(", "));
 }
 
@@ -175,10 +219,10 @@ bool AdsQuery::updateRecord(int row, const QMap<int, QVariant> &changes)
         return true;
     QStringList sets;
     QVariantList bindings;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        sets << quotedColumn(m_live.columns.at(it.key())) + QLatin1String(" = ?");
-        bindings << toColumnValue(it.key(), it.value());
-    }
+    if (!typedValues(changes, &sets, &bindings))
+        return false;
+    for (QString &set : sets)
+        set += QLatin1String(" = ?");
     const QString where = keyCondition(row, &bindings);
     const QString sql = QLatin1String("UPDATE ") + m_live.table + QLatin1String(" SET ")
         + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + where
@@ -195,13 +239,10 @@ bool AdsQuery::insertRecord(const QMap<int, QVariant> &values)
         return false;
     }
     QStringList cols;
-    QStringList marks;
     QVariantList bindings;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        cols << quotedColumn(m_live.columns.at(it.key()));
-        marks << QStringLiteral("?");
-        bindings << toColumnValue(it.key(), it.value());
-    }
+    if (!typedValues(values, &cols, &bindings))
+        return false;
+    const QStringList marks(cols.size(), QStringLiteral("?"));
     QString sql = QLatin1String("INSERT INTO ") + m_live.table;
     if (cols.isEmpty())
         sql += QLatin1String(" DEFAULT VALUES");

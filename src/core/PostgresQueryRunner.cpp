@@ -3,6 +3,9 @@
 #include <libpq-fe.h>
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <charconv>
@@ -74,6 +77,8 @@ bool PostgresQueryRunner::start(const QByteArray &sqlUtf8, ResultSet &result)
     m_hasResultSet = false;
     m_rowsAffected = 0;
     m_inSet = false;
+    m_statements = 0;
+    m_sql = sqlUtf8;
     result.clear();
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || !PQsendQuery(m_conn, sqlUtf8.constData())) {
         m_error = connectionError();
@@ -206,8 +211,10 @@ QueryRunner::Step PostgresQueryRunner::fetch(ResultSet &result, int maxRows, boo
             if (!m_inSet)
                 beginSet(res, result);
             m_inSet = false;
+            ++m_statements;
             break;
         case PGRES_COMMAND_OK:
+            ++m_statements;
             // A later statement without result set makes the text's result "rows affected".
             if (m_hasResultSet)
                 result.clear();
@@ -330,6 +337,46 @@ void PostgresQueryRunner::finish(ResultSet &result, LiveTableInfo *live)
     }
     if (info.keyColumns.isEmpty() || info.keyColumns.size() != keyCount.value(rel))
         return;
+    if (!readsOneTableInstance())
+        return;
     info.table = tableNames.value(rel);
     *live = info;
+}
+
+namespace {
+
+// Table scans of the outer query in a plan of EXPLAIN (FORMAT JSON); subplans do not count.
+int outerScans(const QJsonObject &node)
+{
+    const QString link = node.value(QLatin1String("Parent Relationship")).toString();
+    if (link == QLatin1String("SubPlan") || link == QLatin1String("InitPlan"))
+        return 0;
+    int scans = node.contains(QLatin1String("Relation Name")) ? 1 : 0;
+    // A semi or anti join only tests its inner side: the rows come from the outer one.
+    const QString join = node.value(QLatin1String("Join Type")).toString();
+    const bool testsInner = join == QLatin1String("Semi") || join == QLatin1String("Anti");
+    const QJsonArray children = node.value(QLatin1String("Plans")).toArray();
+    for (const QJsonValue &child : children) {
+        const QJsonObject c = child.toObject();
+        if (!testsInner || c.value(QLatin1String("Parent Relationship")).toString() != QLatin1String("Inner"))
+            scans += outerScans(c);
+    }
+    return scans;
+}
+
+} // namespace
+
+bool PostgresQueryRunner::readsOneTableInstance()
+{
+    // The row description names the table, not its instance: in a self-join the key and the
+    // other columns of a row may come from different rows, and a write by that key would change
+    // the wrong one. Only a text of one statement can be planned again on its own.
+    if (m_statements != 1)
+        return false;
+    PGresult *res = PQexec(m_conn, (QByteArrayLiteral("EXPLAIN (FORMAT JSON) ") + m_sql).constData());
+    const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+    const QByteArray json = ok ? QByteArray(PQgetvalue(res, 0, 0)) : QByteArray();
+    PQclear(res);
+    const QJsonArray plans = QJsonDocument::fromJson(json).array();
+    return plans.size() == 1 && outerScans(plans.at(0).toObject().value(QLatin1String("Plan")).toObject()) == 1;
 }

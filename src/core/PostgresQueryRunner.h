@@ -29,6 +29,7 @@ private:
     void beginSet(pg_result *res, ResultSet &result);
     void appendRow(pg_result *res, ResultSet &result);
     QString connectionError() const;
+    bool readsOneTableInstance();
 
     pg_conn *m_conn = nullptr;
     bool m_running = false;
@@ -37,4 +38,6 @@ private:
     QList<unsigned int> m_tables;
     QList<int> m_tableColumns;
     std::string m_scratch;
+    QByteArray m_sql;
+    int m_statements = 0; // statements of the text that have finished
 };

@@ -138,12 +138,9 @@ void ResultSet::addVariant(const QVariant &v, ColumnKind kind)
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        if (kind == ColumnKind::Decimal) {
-            const QByteArray t = QByteArray::number(v.toDouble(), 'g', 17);
-            addText(t.constData(), std::size_t(t.size()));
-        } else {
-            addDouble(v.toDouble());
-        }
+        // Kept as the number it is, as the engine streams it (text of 17 digits would show
+        // 0.10000000000000001 for 0.1 after an edit).
+        addDouble(v.toDouble());
         return;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
@@ -160,10 +157,34 @@ void ResultSet::addVariant(const QVariant &v, ColumnKind kind)
     }
     default: {
         const QByteArray t = v.toString().toUtf8();
+        double money = 0;
+        if (kind == ColumnKind::Currency && parseMoney(t.constData(), t.size(), &money)) {
+            addDouble(money);
+            return;
+        }
         addText(t.constData(), std::size_t(t.size()));
         return;
     }
     }
+}
+
+bool ResultSet::parseMoney(const char *text, qsizetype size, double *value)
+{
+    // Money comes formatted ("-$1,234.56", "($5.00)"): keep the digits, the point and the sign.
+    QByteArray digits;
+    bool negative = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char ch = text[i];
+        if ((ch >= '0' && ch <= '9') || ch == '.')
+            digits.append(ch);
+        else if (ch == '-' || ch == '(')
+            negative = true;
+    }
+    bool ok = false;
+    const double d = digits.toDouble(&ok);
+    if (ok)
+        *value = negative ? -d : d;
+    return ok;
 }
 
 std::uint64_t ResultSet::finishRow()

@@ -43,7 +43,10 @@ public:
     void addDouble(double v);
     void addText(const char *data, std::size_t size) { addBytes(Tag::TextShort, data, size); }
     void addBlob(const char *data, std::size_t size) { addBytes(Tag::BlobShort, data, size); }
+    // A value read through Qt SQL, stored as the engines' own runners store that kind.
     void addVariant(const QVariant &v, ColumnKind kind);
+    // The number in a money text of the server ("-$1,234.56"); false when it holds none.
+    static bool parseMoney(const char *text, qsizetype size, double *value);
     void endRow();
 
     // Whole-row changes made by live edits.

@@ -95,6 +95,29 @@ bool SqliteQueryRunner::start(const QByteArray &sqlUtf8, ResultSet &result)
     return true;
 }
 
+bool SqliteQueryRunner::readsOneTableInstance()
+{
+    // The column origins name the table, not its instance: in a self-join the key and the other
+    // columns of a row may come from different rows, and a write by that key would change the
+    // wrong one. The plan shows one loop per table instance of the outer query; subqueries of
+    // the WHERE clause hang below their own entries and do not count.
+    const QByteArray sql = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sqlite3_sql(m_stmt);
+    sqlite3_stmt *plan = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &plan, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(plan);
+        return false;
+    }
+    int loops = 0;
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+        const auto *detail = reinterpret_cast<const char *>(sqlite3_column_text(plan, 3));
+        const QByteArray d = detail ? QByteArray(detail) : QByteArray();
+        if (sqlite3_column_int(plan, 1) == 0 && (d.startsWith("SCAN ") || d.startsWith("SEARCH ")))
+            ++loops;
+    }
+    sqlite3_finalize(plan);
+    return loops == 1;
+}
+
 void SqliteQueryRunner::setUpColumns(ResultSet &result)
 {
     const int n = sqlite3_column_count(m_stmt);
@@ -180,8 +203,10 @@ void SqliteQueryRunner::setUpColumns(ResultSet &result)
             m_live.keyColumns << int(at);
         }
     }
-    if (m_live.keyColumns.isEmpty())
+    if (m_live.keyColumns.isEmpty() || !readsOneTableInstance()) {
+        m_live = {};
         return;
+    }
     m_live.table = quoted(dbName) + QLatin1Char('.') + quoted(tableName);
     m_live.columns = origins;
 }

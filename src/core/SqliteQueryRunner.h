@@ -22,6 +22,7 @@ private:
     bool fail();
     bool isOnlyTrailingText(const char *tail);
     void setUpColumns(ResultSet &result);
+    bool readsOneTableInstance();
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;

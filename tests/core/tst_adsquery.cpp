@@ -69,10 +69,14 @@ private Q_SLOTS:
     void statements();
     void progressiveFillEndsWithExactCount_data();
     void progressiveFillEndsWithExactCount();
+    void rowErrorAfterFirstPage_data();
+    void rowErrorAfterFirstPage();
     void liveDetection_data();
     void liveDetection();
     void liveWrites_data();
     void liveWrites();
+    void writtenRowReadsAsStreamed_data();
+    void writtenRowReadsAsStreamed();
     void refusedWriteKeepsRow_data();
     void refusedWriteKeepsRow();
     void sqlLines();
@@ -264,6 +268,46 @@ void TestAdsQuery::progressiveFillEndsWithExactCount()
     QCOMPARE(q.recordCount(), 20000);
 }
 
+void TestAdsQuery::rowErrorAfterFirstPage_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("sql");
+    // Row 600 fails, well after the first page.
+    QTest::newRow("sqlite") << "sqlite"
+        << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000)"
+           " SELECT CASE WHEN x = 600 THEN abs(-9223372036854775807 - 1) ELSE x END FROM c";
+    QTest::newRow("postgres") << "postgres"
+        << "SELECT CASE WHEN x = 600 THEN 1 / (x - 600) ELSE x END FROM generate_series(1, 1000) AS x";
+}
+
+void TestAdsQuery::rowErrorAfterFirstPage()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, sql);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
+    QSqlDatabase db = openEngine(engine);
+    AdsQuery q;
+    q.setDatabase(db);
+    q.setSqlText(sql);
+
+    // Read at once, the request fails as a whole: no half result passes for the complete one.
+    q.setFetchMode(AdsQuery::FetchMode::Blocking);
+    QVERIFY(!q.open());
+    QVERIFY(!q.errorText().isEmpty());
+    QVERIFY(!q.isActive());
+    QCOMPARE(q.recordCount(), 0);
+    QVERIFY(!q.execSql());
+
+    // Read in the background, the first page is shown and the failure follows as a signal.
+    q.setFetchMode(AdsQuery::FetchMode::Progressive);
+    QSignalSpy failed(&q, &AdsQuery::fetchFailed);
+    QVERIFY2(q.open(), qPrintable(q.errorText()));
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY(!failed.at(0).at(0).toString().isEmpty());
+    QVERIFY(!q.isFetching());
+}
+
 void TestAdsQuery::liveDetection_data()
 {
     QTest::addColumn<QString>("engine");
@@ -280,6 +324,11 @@ void TestAdsQuery::liveDetection_data()
     add("composite key half selected", "SELECT a, x FROM c2", false);
     add("table without key", "SELECT * FROM nokey", false);
     add("join", "SELECT k.id, k.name, nokey.v FROM k JOIN nokey ON nokey.v = k.id", false);
+    // Key and value of a row from two instances of one table: a write by that key hits another row.
+    add("self-join", "SELECT a.id, b.name FROM k a JOIN k b ON b.id = a.id", false);
+    add("self-join through a subquery", "SELECT a.id, b.name FROM (SELECT id FROM k LIMIT 5) a, k b", false);
+    add("subquery in where", "SELECT * FROM k WHERE id >= (SELECT count(*) FROM nokey)", true);
+    add("exists in where", "SELECT * FROM k WHERE NOT EXISTS (SELECT 1 FROM nokey WHERE v = k.id)", true);
     add("expression", "SELECT id, upper(name) FROM k", false);
     add("aggregate", "SELECT count(*) FROM k", false);
 }
@@ -356,6 +405,47 @@ void TestAdsQuery::liveWrites()
     QVERIFY(!q.deleteRecord(1));
 }
 
+void TestAdsQuery::writtenRowReadsAsStreamed_data()
+{
+    QTest::addColumn<QString>("engine");
+    addEngineRows("decimal, money, time stamp, double");
+}
+
+void TestAdsQuery::writtenRowReadsAsStreamed()
+{
+    QFETCH(QString, engine);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
+    QSqlDatabase db = openEngine(engine);
+    exec(db, engine == QLatin1String("sqlite")
+                 ? QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, n NUMERIC(10,2), m MONEY,"
+                                  " ts TIMESTAMP, d DOUBLE PRECISION, s TEXT)")
+                 : QStringLiteral("CREATE TABLE r (id SERIAL PRIMARY KEY, n NUMERIC(10,2), m MONEY,"
+                                  " ts TIMESTAMP, d DOUBLE PRECISION, s TEXT)"));
+    exec(db, QStringLiteral("INSERT INTO r (n, m, ts, d, s) VALUES (0.10, -4.5, '2024-05-06 07:08:09', -0.1, 'x')"));
+    AdsQuery q;
+    q.setDatabase(db);
+    q.setSqlText(QStringLiteral("SELECT * FROM r"));
+    QVERIFY(q.open());
+    QVERIFY(q.isLive());
+    const QVariantList before = q.resultSet().rowValues(0);
+
+    // Writing one column leaves every other cell as it was streamed: same value, same sign.
+    QVERIFY2(q.updateRecord(0, {{5, QStringLiteral("y")}}), qPrintable(q.errorText()));
+    QCOMPARE(q.value(0, 5).toString(), QStringLiteral("y"));
+    for (int c = 0; c < 5; ++c) {
+        QVERIFY2(q.value(0, c) == before.at(c),
+                 qPrintable(q.fieldNames().at(c) + QStringLiteral(": ") + before.at(c).toString()
+                            + QStringLiteral(" became ") + q.value(0, c).toString()));
+    }
+    QVERIFY(q.resultSet().isNegative(0, 2));
+    QVERIFY(q.resultSet().isNegative(0, 4));
+
+    QVERIFY2(q.insertRecord({{1, QStringLiteral("0.10")}, {2, QStringLiteral("-4.5")}}), qPrintable(q.errorText()));
+    QVERIFY(q.value(1, 1) == before.at(1));
+    QVERIFY(q.resultSet().isNegative(1, 2));
+}
+
 void TestAdsQuery::refusedWriteKeepsRow_data()
 {
     QTest::addColumn<QString>("engine");
@@ -368,8 +458,9 @@ void TestAdsQuery::refusedWriteKeepsRow()
     if (engine == QLatin1String("postgres"))
         OXNET_REQUIRE_PG();
     QSqlDatabase db = openEngine(engine);
-    exec(db, QStringLiteral("CREATE TABLE w (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"));
-    exec(db, QStringLiteral("INSERT INTO w VALUES (1, 'one')"));
+    exec(db, QStringLiteral("CREATE TABLE w (id INTEGER PRIMARY KEY, name TEXT NOT NULL, amount INT,"
+                            " price DECIMAL(8,2))"));
+    exec(db, QStringLiteral("INSERT INTO w VALUES (1, 'one', 3, 1.5)"));
     AdsQuery q;
     q.setDatabase(db);
     q.setSqlText(QStringLiteral("SELECT * FROM w"));
@@ -379,6 +470,16 @@ void TestAdsQuery::refusedWriteKeepsRow()
     QCOMPARE(q.value(0, 1).toString(), QStringLiteral("one"));
     QVERIFY(!q.insertRecord({{0, 5}}));
     QCOMPARE(q.recordCount(), 1);
+    // Typed text that is no number never reaches the table (SQLite would keep it as text).
+    QVERIFY(!q.updateRecord(0, {{2, QStringLiteral("abc")}}));
+    QVERIFY2(q.errorText().contains(QStringLiteral("abc")), qPrintable(q.errorText()));
+    QVERIFY(!q.updateRecord(0, {{3, QStringLiteral("1,5x")}}));
+    QVERIFY(!q.insertRecord({{1, QStringLiteral("two")}, {2, QStringLiteral("2 Stück")}}));
+    QCOMPARE(q.recordCount(), 1);
+    QSqlQuery check(db);
+    QVERIFY(check.exec(QStringLiteral("SELECT amount, count(*) FROM w GROUP BY amount")) && check.next());
+    QCOMPARE(check.value(0).toInt(), 3);
+    QCOMPARE(check.value(1).toInt(), 1);
     // The failed writes left no transaction open: the next one goes through.
     QVERIFY2(q.updateRecord(0, {{1, QStringLiteral("eins")}}), qPrintable(q.errorText()));
 }

@@ -5,9 +5,11 @@
 #include "PromptRecorder.h"
 #include "ResultModel.h"
 #include "ResultView.h"
+#include "TestSupport.h"
 
 #include <QLabel>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,6 +23,17 @@ class TestResultView : public QObject
 private:
     QTemporaryDir m_dir;
     QSqlDatabase m_db;
+    QSqlDatabase m_pg; // the same tables on PostgreSQL, when a server runs
+
+    // The database of a data row; skips (or fails in CI) a PostgreSQL row without a server.
+    QSqlDatabase engineDb(const QString &engine)
+    {
+        return engine == QLatin1String("postgres") ? m_pg : m_db;
+    }
+    static void addEngineColumn()
+    {
+        QTest::addColumn<QString>("engine");
+    }
 
     struct Buttons
     {
@@ -46,6 +59,7 @@ private:
 private Q_SLOTS:
     void initTestCase();
     void emptyViewHasNoNavigation();
+    void navigationFollowsCursor_data();
     void navigationFollowsCursor();
     void negativeNumbersAreRed_data();
     void negativeNumbersAreRed();
@@ -60,11 +74,22 @@ void TestResultView::initTestCase()
     QVERIFY(m_db.open());
     QSqlQuery q(m_db);
     QVERIFY(q.exec(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, i INT, n DECIMAL(8,2), t TEXT,"
-                                  " d DOUBLE, s SINGLE)")));
-    QVERIFY(q.exec(QStringLiteral("INSERT INTO v VALUES (-7, -1, -2.5, '-3', -0.5, -1.5), (1, 0, 1, 'x', 0, 0),"
-                                  " (2, 5, 2, 'y', 2.5, 1)")));
+                                  " d DOUBLE, s SINGLE, m MONEY, b BIGINT, si SMALLINT)")));
+    const QString rows = QStringLiteral("INSERT INTO v VALUES (-7, -1, -2.5, '-3', -0.5, -1.5, -4.5, -5000000000, -3),"
+                                        " (1, 0, 1, 'x', 0, 0, 0, 0, 0), (2, 5, 2, 'y', 2.5, 1, 4.5, 5000000000, 3)");
+    QVERIFY(q.exec(rows));
     QVERIFY(q.exec(QStringLiteral("CREATE TABLE hits (SUCHBEGRIFF TEXT, i INT, extra INT)")));
     QVERIFY(q.exec(QStringLiteral("INSERT INTO hits VALUES ('a', -4, -4)")));
+
+    if (TestSupport::pgUrl().isEmpty())
+        return;
+    m_pg = TestSupport::freshPgDatabase(QStringLiteral("viewpg"), QStringLiteral("oxnet_resultview"));
+    QVERIFY(m_pg.isOpen());
+    QSqlQuery p(m_pg);
+    QVERIFY2(p.exec(QStringLiteral("CREATE TABLE v (id SERIAL PRIMARY KEY, i INT, n DECIMAL(8,2), t TEXT,"
+                                   " d DOUBLE PRECISION, s REAL, m MONEY, b BIGINT, si SMALLINT)")),
+             qPrintable(p.lastError().text()));
+    QVERIFY2(p.exec(rows), qPrintable(p.lastError().text()));
 }
 
 void TestResultView::emptyViewHasNoNavigation()
@@ -83,10 +108,20 @@ void TestResultView::emptyViewHasNoNavigation()
     QCOMPARE(view.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->columnCount(), 0);
 }
 
+void TestResultView::navigationFollowsCursor_data()
+{
+    addEngineColumn();
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
+}
+
 void TestResultView::navigationFollowsCursor()
 {
+    QFETCH(QString, engine);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
     AdsQuery qry;
-    qry.setDatabase(m_db);
+    qry.setDatabase(engineDb(engine));
     DataSource source;
     ResultView view;
     view.setRunQuery(&qry);
@@ -135,29 +170,43 @@ void TestResultView::navigationFollowsCursor()
 
 void TestResultView::negativeNumbersAreRed_data()
 {
+    addEngineColumn();
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<QColor>("font");
     const QColor red(255, 0, 0);
     const QColor black(Qt::black);
     // Rows in id order: -7, 1, 2.
-    QTest::newRow("int -1") << 1 << 0 << red;
-    QTest::newRow("int 0") << 1 << 1 << black;
-    QTest::newRow("int 5") << 1 << 2 << black;
-    QTest::newRow("double -0.5") << 4 << 0 << red;
-    QTest::newRow("autoincrement -7") << 0 << 0 << black;
-    QTest::newRow("decimal -2.5") << 2 << 0 << black;
-    QTest::newRow("text '-3'") << 3 << 0 << black;
-    QTest::newRow("single -1.5") << 5 << 0 << black;
+    const struct { const char *name; int column, row; QColor font; } cases[] = {
+        {"int -1", 1, 0, red},
+        {"int 0", 1, 1, black},
+        {"int 5", 1, 2, black},
+        {"double -0.5", 4, 0, red},
+        {"money -4.5", 6, 0, red},
+        {"money 4.5", 6, 2, black},
+        {"bigint -5000000000", 7, 0, red},
+        {"smallint -3", 8, 0, red},
+        {"autoincrement -7", 0, 0, black},
+        {"decimal -2.5", 2, 0, black},
+        {"text '-3'", 3, 0, black},
+        {"single -1.5", 5, 0, black},
+    };
+    for (const char *engine : {"sqlite", "postgres"}) {
+        for (const auto &c : cases)
+            QTest::addRow("%s: %s", engine, c.name) << QString::fromLatin1(engine) << c.column << c.row << c.font;
+    }
 }
 
 void TestResultView::negativeNumbersAreRed()
 {
+    QFETCH(QString, engine);
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(QColor, font);
+    if (engine == QLatin1String("postgres"))
+        OXNET_REQUIRE_PG();
     AdsQuery qry;
-    qry.setDatabase(m_db);
+    qry.setDatabase(engineDb(engine));
     qry.setSqlText(QStringLiteral("SELECT * FROM v ORDER BY id"));
     QVERIFY(qry.open());
     DataSource source;

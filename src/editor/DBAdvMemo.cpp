@@ -93,6 +93,8 @@ void DBAdvMemo::applySettings()
     SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME, SCI_VCHOME);
     SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME | (SCMOD_SHIFT << 16), SCI_VCHOMEEXTEND);
 
+    // A few blank pixels keep the first column of text off the gutter's border line.
+    SendScintilla(SCI_SETMARGINLEFT, 0UL, 3L);
     SendScintilla(SCI_SETMARGINS, 5UL);
     setMarginType(kNumberMargin, NumberMargin);
     setMarginLineNumbers(kNumberMargin, true);

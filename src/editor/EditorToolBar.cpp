@@ -42,6 +42,24 @@ QIcon lettered(const QString &letters, const QColor &colour)
     return QIcon(pm);
 }
 
+// A printer drawn by hand: fonts on many systems lack a printer sign and would show an empty box.
+QIcon printerIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(0x30, 0x30, 0x30));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 7, 5);                     // paper going in
+    p.setBrush(QColor(0x90, 0x98, 0xA8));
+    p.drawRect(1, 6, 13, 6);                    // body
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 7, 5);                    // printed page
+    p.setPen(QColor(0x20, 0xA0, 0x20));
+    p.drawPoint(12, 8);                         // power light
+    return QIcon(pm);
+}
+
 QIcon iconFor(const QString &name)
 {
     QStyle *style = QApplication::style();
@@ -68,7 +86,7 @@ QIcon iconFor(const QString &name)
     if (name == QLatin1String("SpeedButton2"))
         return lettered(QStringLiteral("ab"), Qt::darkBlue);
     if (name == QLatin1String("SpeedButton3"))
-        return lettered(QStringLiteral("🖶"), Qt::black);
+        return printerIcon();
     return lettered(QStringLiteral("±"), Qt::darkGray);
 }
 

@@ -97,10 +97,8 @@ FindDialog::FindDialog(DBAdvMemo *editor, UserPrompts *prompts, QWidget *parent)
     grid->addWidget(direction, 1, 1, Qt::AlignTop);
     grid->addLayout(buttons, 0, 2, 2, 1);
 
-    connect(m_text, &QLineEdit::textChanged, this, [this] {
-        m_restartAtEdge = false;
-        refreshHighlights();
-    });
+    // A miss still sends the next search to the edge when the text was changed meanwhile.
+    connect(m_text, &QLineEdit::textChanged, this, &FindDialog::refreshHighlights);
     for (QCheckBox *box : {m_matchCase, m_wholeWords, m_expression})
         connect(box, &QCheckBox::toggled, this, &FindDialog::refreshHighlights);
     connect(find, &QPushButton::clicked, this, [this] { search(false); });

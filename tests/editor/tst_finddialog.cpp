@@ -114,6 +114,17 @@ private Q_SLOTS:
         QCOMPARE(infoTexts().size(), 1);
     }
 
+    void aNewTextAfterAMissStartsAtTheEdge()
+    {
+        FindDialog *find = openFind();
+        editor->setCursorPosition(2, 0);
+        find->setSearchText(QStringLiteral("nowhere"));
+        QVERIFY(!find->search());
+        find->setSearchText(QStringLiteral("select"));
+        QVERIFY(find->search());
+        QCOMPARE(selectionStart(), 0L);
+    }
+
     void notFoundBoxes_data()
     {
         QTest::addColumn<QString>("needle");
@@ -171,6 +182,25 @@ private Q_SLOTS:
         for (int i = 0; i < starts.size(); ++i)
             got << (find->search() ? selectionStart() : -1L);
         QCOMPARE(got, starts);
+    }
+
+    void expressionSearch_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<long>("hitAt");
+        QTest::newRow("expression") << "T[0-9]" << 31L;
+        QTest::newRow("broken expression is no hit") << "from (" << -1L;
+    }
+    void expressionSearch()
+    {
+        QFETCH(QString, needle);
+        QFETCH(long, hitAt);
+        FindDialog *find = openFind();
+        QTest::mouseClick(child<QPushButton>(find, "BtnMehr"), Qt::LeftButton);
+        child<QCheckBox>(find, "CbAusdruck")->setChecked(true);
+        find->setSearchText(needle);
+        QCOMPARE(find->search() ? selectionStart() : -1L, hitAt);
+        QCOMPARE(infoTexts().size(), hitAt < 0 ? 1 : 0);
     }
 
     void previousSearchesTheOtherWay()

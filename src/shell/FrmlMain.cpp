@@ -170,6 +170,8 @@ void TForm1::buildComponents()
     ResultPane = new ResultView;
     ResultPane->setDataSource(DS_QryErgebnis);
     ResultPane->setRunQuery(QRY);
+    // The view shows the (closed, so empty) run query until the first run or search.
+    DS_QryErgebnis->setDataSet(QRY);
     ResultPane->setPrompts(m_prompts);
 
     auto *leftColumn = new QSplitter(Qt::Vertical);
@@ -297,7 +299,7 @@ void TForm1::Tbl_SQLDatenbankPostError(const QString &errorText, bool uniqueViol
     EditBezeichnung->setFocus();
     // A refusal other than a duplicate label shows the database's own words.
     MeldungEinblenden(QStringLiteral("Fehlermeldung"),
-                      uniqueViolation ? QStringLiteral("Datensatz existiert bereits!") : errorText,
+                      uniqueViolation ? QStringLiteral("Datensatz existiert bereits!") : errorText.toHtmlEscaped(),
                       QStringLiteral("Stop"), QStringLiteral("ERROR"), 4000, 8000);
     m_sounds->play(QStringLiteral("ABGEBROCHEN"));
 }

@@ -143,5 +143,7 @@ private:
     QRandomGenerator m_random;
     int m_snippetItemHeight = 50;
     qint64 m_rememberedId = 1;
+    bool m_settingsRead = false;
+    bool m_closing = false;
     bool m_terminationRequested = false;
 };

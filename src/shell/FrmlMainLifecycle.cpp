@@ -72,12 +72,10 @@ QString TForm1::creationStep(int step, int *rememberedId)
         AdsConnection_GLOBAL->setAliasName(sAlias);
         if (!AdsConnection_GLOBAL->connectToDatabase())
             return AdsConnection_GLOBAL->errorText();
-        // A shared library on a server carries the full-text predicate in its own schema.
-        if (AdsConnection_GLOBAL->engine() == AdsConnection::Engine::PostgreSQL) {
-            QString error;
-            if (!AdsConnection_GLOBAL->ensurePgContainsFunction(&error))
-                return error;
-        }
+        // A shared library on a server carries the full-text predicate in its own schema. A role
+        // that may not create it still gets its library: a search then reports the engine's words.
+        if (AdsConnection_GLOBAL->engine() == AdsConnection::Engine::PostgreSQL)
+            AdsConnection_GLOBAL->ensurePgContainsFunction();
         return {};
     case 7: {
         const SuitePaths paths = suitePaths(m_startup.programPath, QDir::separator());
@@ -94,6 +92,7 @@ QString TForm1::creationStep(int step, int *rememberedId)
             *rememberedId = values.adtId;
         }
         m_rememberedId = *rememberedId;
+        m_settingsRead = true;
         m_snippetItemHeight = Slider1->value();
         return {};
     }
@@ -158,11 +157,20 @@ bool TForm1::FormClose()
         sPfadOXNetLocal = paths.oxnetLocal;
         sPfadMemosLocal = paths.memosLocal;
     }
+    const QString settingsPath = SettingsFile::pathIn(sPfadMemosLocal);
+    int slider = qRound(double(Slider1->value()));
     // A library that never opened keeps the statement remembered from the last good run.
-    const qint64 adtId = Tbl_SQLDatenbank->isOpen() ? Tbl_SQLDatenbank->currentId() : m_rememberedId;
+    qint64 adtId = Tbl_SQLDatenbank->isOpen() ? Tbl_SQLDatenbank->currentId() : m_rememberedId;
+    if (!m_settingsRead) {
+        // Creation stopped before the settings were read: what the file holds stays as it is.
+        const SettingsFile::Values stored = SettingsFile::read(settingsPath);
+        if (stored.fileExisted) {
+            slider = stored.sliderCodeList;
+            adtId = stored.adtId;
+        }
+    }
     QString error;
-    if (!SettingsFile::write(SettingsFile::pathIn(sPfadMemosLocal), qRound(double(Slider1->value())),
-                             int(adtId), &error)) {
+    if (!SettingsFile::write(settingsPath, slider, int(adtId), &error)) {
         m_prompts->showError(error);
         return false;
     }
@@ -171,7 +179,15 @@ bool TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (FormClose())
+    // A close request that arrives during the pause after the save sound is not a second close.
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    const bool closed = FormClose();
+    m_closing = false;
+    if (closed)
         event->accept();
     else
         event->ignore();

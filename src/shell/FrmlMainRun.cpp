@@ -11,6 +11,7 @@
 #include "SoundPlayer.h"
 #include "StatementRun.h"
 #include "StatementTable.h"
+#include "UserPrompts.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -68,8 +69,10 @@ bool TForm1::saveBeforeRun()
         sAlias = alias;
         return !hasPendingChange(*Tbl_SQLDatenbank) || Tbl_SQLDatenbank->post();
     }
-    if (!hasPendingChange(*Tbl_SQLDatenbank) && !Tbl_SQLDatenbank->edit())
+    if (!hasPendingChange(*Tbl_SQLDatenbank) && !Tbl_SQLDatenbank->edit()) {
+        m_prompts->showError(Tbl_SQLDatenbank->lastError());
         return false;
+    }
     Tbl_SQLDatenbank->setFieldString(QStringLiteral("ALIASNAME"), sAlias);
     Tbl_SQLDatenbank->setFieldString(QStringLiteral("SUCHBEGRIFF"), EditBezeichnung->text());
     Tbl_SQLDatenbank->setFieldDateTime(QStringLiteral("GEAENDERT"), QDateTime::currentDateTime());

@@ -135,6 +135,8 @@ private slots:
         TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
                                                        QStringLiteral("x"), SnippetFile::separator()},
                              nullptr);
+        const QByteArray stored("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=7\r\n");
+        QVERIFY(TextFile::writeBytes(suite.settings(), stored, nullptr));
         auto form = makeForm(suite);
         QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error).size(), 1);
         // The library file is missing: nothing was created in its place, later steps did not run.
@@ -142,6 +144,11 @@ private slots:
         QVERIFY(form->sPfadMemosLocal.isEmpty());
         QCOMPARE(form->AdvCodeList1Blocks->rowCount(), 0);
         QCOMPARE(form->AdvSQLMemoStyler1->autoCompletionList().size(), 97);
+        // Closing after such a start keeps what the settings file held.
+        QVERIFY(form->FormClose());
+        QByteArray bytes;
+        QVERIFY(TextFile::readBytes(suite.settings(), &bytes, nullptr));
+        QCOMPARE(bytes, stored);
     }
 
     void snippetFileReadAtCreation()

@@ -1,5 +1,6 @@
 #include "FindDialog.h"
 
+#include "DialogControls.h"
 #include "UserPrompts.h"
 
 #include <QCheckBox>
@@ -11,24 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QCheckBox *checkBox(const QString &text, const char *name, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using DialogControls::button;
+using DialogControls::checkBox;
 
 FindDialog::FindDialog(DBAdvMemo *editor, UserPrompts *prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)

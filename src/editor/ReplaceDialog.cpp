@@ -1,5 +1,6 @@
 #include "ReplaceDialog.h"
 
+#include "DialogControls.h"
 #include "UserPrompts.h"
 
 #include <QCheckBox>
@@ -9,17 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using DialogControls::button;
 
 ReplaceDialog::ReplaceDialog(DBAdvMemo *editor, UserPrompts *prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog)

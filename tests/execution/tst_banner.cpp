@@ -11,6 +11,10 @@
 #include <QScreen>
 #include <QtTest>
 
+// How long a test waits at most for a banner to fade out and go: a bound on waiting on a busy
+// machine, not a measurement (the banner's durations run on the test's own clock).
+constexpr int kFadeOutWaitMs = 10000;
+
 namespace {
 
 // A clock the test moves by hand, so "before the minimum" never depends on machine speed.
@@ -181,7 +185,7 @@ private Q_SLOTS:
         m_clock.now = 4999;
         verifyStays(banner);
         m_clock.now = 5000;
-        QTRY_VERIFY_WITH_TIMEOUT(!banner, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!banner, kFadeOutWaitMs);
     }
 
     void leavesAfterMaximumWhenUserKeepsStill()
@@ -192,7 +196,7 @@ private Q_SLOTS:
         m_clock.now = 8999;
         verifyStays(banner);
         m_clock.now = 9000;
-        QTRY_VERIFY_WITH_TIMEOUT(!banner, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!banner, kFadeOutWaitMs);
     }
 
     void userInputAfterMinimum_data()
@@ -242,7 +246,7 @@ private Q_SLOTS:
         }
 
         if (dismisses)
-            QTRY_VERIFY_WITH_TIMEOUT(!banner, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!banner, kFadeOutWaitMs);
         else
             verifyStays(banner);
     }
@@ -273,7 +277,7 @@ private Q_SLOTS:
         const QPointer<Banner> banner =
             Banner::showBanner(m_owner, QStringLiteral("Fehlermeldung"), QStringLiteral("Datensatz existiert bereits!"),
                                QStringLiteral("Stop"), QStringLiteral("ERROR"), 4000, 8000, real);
-        QTRY_VERIFY_WITH_TIMEOUT(!banner, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!banner, 2 * kFadeOutWaitMs);
     }
 };
 

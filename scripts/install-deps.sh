@@ -8,6 +8,7 @@ packages=(
     libqscintilla2-qt6-dev
     libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
     libsqlite3-dev sqlite3 libpq-dev postgresql
+    unixodbc libsqliteodbc odbc-postgresql
     hunspell-de-de libhunspell-dev
     fonts-dejavu-core xvfb xauth
 )

@@ -4,6 +4,7 @@
 
 #include "AdsConnection.h"
 #include "DBAdvMemo.h"
+#include "AliasChooser.h"
 #include "OfficeStatusBar.h"
 #include "SnippetFile.h"
 #include "SnippetModel.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
@@ -202,6 +204,28 @@ private slots:
         QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Browse);
         QVERIFY(form->Tbl_SQLDatenbank->prior());
         QCOMPARE(form->DBAdvMemo1->textLines(), QStringList{QStringLiteral("select 'A'")});
+    }
+
+    void tableHooksDriveLabelAndAliasChooser()
+    {
+        Suite suite({QStringLiteral("Only")});
+        auto form = makeForm(suite);
+        QCOMPARE(form->ColumnComboBoxAliase->selectedAlias(), QStringLiteral("VERKAUF"));
+
+        // A new record: placeholder label, "QAR_GLOBAL" shown, the current alias untouched.
+        QVERIFY(form->Tbl_SQLDatenbank->insert());
+        QVERIFY(QRegularExpression(QStringLiteral("^Beschreibung \\?\\?\\? \\((0|[1-9]\\d{0,3})\\)$"))
+                    .match(form->EditBezeichnung->text())
+                    .hasMatch());
+        QCOMPARE(form->ColumnComboBoxAliase->selectedAlias(), QStringLiteral("QAR_GLOBAL"));
+        QCOMPARE(form->sAlias, QStringLiteral("QAR_GLOBAL"));
+        form->Tbl_SQLDatenbank->cancel();
+        QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("Only"));
+
+        // Deleting the last statement clears the label field; the chooser keeps its selection.
+        QVERIFY(form->Tbl_SQLDatenbank->deleteRecord());
+        QCOMPARE(form->EditBezeichnung->text(), QString());
+        QCOMPARE(form->ColumnComboBoxAliase->selectedAlias(), QStringLiteral("VERKAUF"));
     }
 
     void closeWithoutKeyPressWritesOnlySettings()

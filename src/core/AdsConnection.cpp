@@ -48,6 +48,26 @@ QString errorOf(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("The database could not be opened.") : text;
 }
 
+// Qt's ODBC driver puts "DSN=" in front of any text without DRIVER=, SERVER= or ".dsn", so a
+// connection string that names its source as "DSN=x;…" would reach the driver manager as
+// "DSN=DSN=x;…". Such a string is handed over with the source name first and without its key.
+QString odbcDatabaseName(const QString &connection)
+{
+    for (const char *passedAsIs : {"DRIVER=", "SERVER=", ".dsn"})
+        if (connection.contains(QLatin1String(passedAsIs), Qt::CaseInsensitive))
+            return connection;
+    QStringList parts = connection.split(u';');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString part = parts.at(i).trimmed();
+        if (part.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive)) {
+            parts.removeAt(i);
+            parts.prepend(part.mid(4));
+            return parts.join(u';');
+        }
+    }
+    return connection;
+}
+
 } // namespace
 
 AdsConnection::AdsConnection(QObject *parent)
@@ -210,7 +230,7 @@ bool AdsConnection::openOdbc()
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         return fail(QStringLiteral("The ODBC driver of Qt SQL is not installed."));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
-    db.setDatabaseName(m_location.odbcConnection);
+    db.setDatabaseName(odbcDatabaseName(m_location.odbcConnection));
     if (!db.open())
         return fail(errorOf(db.lastError()));
     m_engine = Engine::ODBC;

@@ -74,9 +74,16 @@ bool GenericQueryRunner::start(const QByteArray &sqlUtf8, ResultSet &result)
         m_error = m_query.lastError().text().trimmed();
         return false;
     }
-    if (!m_query.isSelect()) {
+    return takeResult(result) != Step::Failed;
+}
+
+QueryRunner::Step GenericQueryRunner::takeResult(ResultSet &result)
+{
+    // Statements without a result set before the last one only count their rows.
+    while (!m_query.isSelect()) {
         m_rowsAffected = qMax(0, m_query.numRowsAffected());
-        return true;
+        if (!m_query.nextResult())
+            return m_query.lastError().isValid() ? failed() : Step::Done;
     }
     m_hasResultSet = true;
     const QSqlRecord rec = m_query.record();
@@ -87,7 +94,13 @@ bool GenericQueryRunner::start(const QByteArray &sqlUtf8, ResultSet &result)
         kinds << kindOf(rec.field(c));
     }
     result.reset(names, kinds);
-    return true;
+    return Step::More;
+}
+
+QueryRunner::Step GenericQueryRunner::failed()
+{
+    m_error = m_query.lastError().text().trimmed();
+    return Step::Failed;
 }
 
 QueryRunner::Step GenericQueryRunner::fetch(ResultSet &result, int maxRows, bool)
@@ -96,12 +109,19 @@ QueryRunner::Step GenericQueryRunner::fetch(ResultSet &result, int maxRows, bool
         return Step::Done;
     for (int n = 0; n < maxRows; ++n) {
         if (!m_query.next()) {
-            if (m_query.lastError().isValid()) {
-                m_error = m_query.lastError().text().trimmed();
-                return Step::Failed;
+            if (m_query.lastError().isValid())
+                return failed();
+            // A text of several statements yields the last one's result: move on to the next, if
+            // the driver has one (the rows read so far make way for it).
+            if (!m_query.nextResult()) {
+                if (m_query.lastError().isValid())
+                    return failed();
+                m_query.finish();
+                return Step::Done;
             }
-            m_query.finish();
-            return Step::Done;
+            m_hasResultSet = false;
+            result.clear();
+            return takeResult(result) == Step::Failed ? Step::Failed : Step::More;
         }
         result.beginRow();
         for (int c = 0; c < result.columnCount(); ++c)

@@ -1,6 +1,7 @@
 #pragma once
 // QueryRunner for drivers without a native handle we read (ODBC and others): runs the text as one
-// QSqlQuery and copies the rows over. Read-only results, no progressive waiting.
+// QSqlQuery and copies the rows over, moving on to the driver's later results so that the last
+// statement's result is the one kept. Read-only results, no progressive waiting.
 
 #include "QueryRunner.h"
 
@@ -17,6 +18,11 @@ public:
     void finish(ResultSet &result, LiveTableInfo *live) override;
 
 private:
+    // Skips to the first result set from the current statement on (counting the rows of those
+    // without one) and sets up its columns; Done when none is left.
+    Step takeResult(ResultSet &result);
+    Step failed();
+
     QSqlDatabase m_db;
     QSqlQuery m_query;
 };

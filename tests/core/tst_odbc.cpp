@@ -16,6 +16,9 @@
 #include <QUrl>
 #include <QtTest>
 
+// The most a test waits for a background fill to end on a busy machine (a bound, not a measure).
+constexpr int kFetchWaitMs = 30000;
+
 namespace {
 
 const QStringList engines = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
@@ -246,7 +249,7 @@ void TestOdbc::recordCountIsExact()
     QVERIFY2(query.open(), qPrintable(query.errorText()));
     if (progressive) {
         QVERIFY(query.isFetching());
-        QTRY_VERIFY_WITH_TIMEOUT(!query.isFetching(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!query.isFetching(), kFetchWaitMs);
     }
     QCOMPARE(finished.count(), 1);
     QVERIFY(query.errorText().isEmpty());

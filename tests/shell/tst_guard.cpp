@@ -274,7 +274,9 @@ void TestGuard::secondStartsAreRefusedWhileFirstRuns()
     verifyRefused(*emptySecond);
 
     // The first copy and the further copy are not disturbed and keep running.
-    QVERIFY(!first->process->waitForFinished(qMax<qint64>(0, 7000 - first->sinceStart.elapsed())));
+    // A copy that runs is still there seven seconds after its start (a refused one is gone by then).
+    const int stillRunningAfter = int(qMax<qint64>(0, 7000 - first->sinceStart.elapsed()));
+    QVERIFY(!first->process->waitForFinished(stillRunningAfter));
     QCOMPARE(first->process->state(), QProcess::Running);
     QCOMPARE(further->process->state(), QProcess::Running);
     QVERIFY(holdsMutex(runtime.path(), further->process->processId()));

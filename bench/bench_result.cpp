@@ -138,6 +138,31 @@ double sqliteEngine(sqlite3 *db, int rowsWanted)
     return ms(t);
 }
 
+// First page, whole result (bare and with the grid), memory and the scroll to the end, each
+// against the engine's own read of the same query. `engine(limit)` reads `limit` rows (-1: all).
+template <typename EngineRead>
+void compareWithEngine(QSqlDatabase &db, EngineRead engine, const char *wholeLabel, const char *wholeGoal)
+{
+    engine(-1); // warm the caches for both sides
+    const double engineFirst = bestOf([&] { return engine(256); });
+    const double oursFirst = bestOf([&] { return oursFirstPage(db); });
+    line("first page (256 rows)", oursFirst, engineFirst, "<= engine + 16 ms");
+    qint64 memory = 0, payload = 0;
+    double paint = 1e300;
+    double engineAll = 1e300, oursAll = 1e300, oursView = 1e300;
+    // Taken in turns, so a busy moment of the machine hits all three alike.
+    for (int i = 0; i < WholeRepeats; ++i) {
+        engineAll = std::min(engineAll, engine(-1));
+        oursAll = std::min(oursAll, oursWhole(db, false, &memory, &payload));
+        oursView = std::min(oursView, oursWhole(db, true, nullptr, nullptr, &paint));
+    }
+    line(wholeLabel, oursAll, engineAll, wholeGoal);
+    line("whole result, grid attached", oursView, engineAll, wholeGoal);
+    std::printf("  %-34s %.1f MB for %.1f MB payload   ratio %5.2f   (goal <= 1.2)\n", "memory",
+                double(memory) / 1e6, double(payload) / 1e6, double(memory) / double(payload));
+    std::printf("  %-34s %.2f ms   (goal <= 16 ms)\n", "scroll to last row and paint", paint);
+}
+
 void benchSqlite(int rows, const QString &folder)
 {
     const QString path = folder + QStringLiteral("/bench.db");
@@ -163,24 +188,8 @@ void benchSqlite(int rows, const QString &folder)
     sqlite3 *native = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
 
     std::printf("SQLite, %d rows x 8 columns (negatives, NULLs):\n", rows);
-    sqliteEngine(native, -1); // warm the page cache for both sides
-    const double engineFirst = bestOf([&] { return sqliteEngine(native, 256); });
-    const double oursFirst = bestOf([&] { return oursFirstPage(db); });
-    line("first page (256 rows)", oursFirst, engineFirst, "<= engine + 16 ms");
-    qint64 memory = 0, payload = 0;
-    double paint = 1e300;
-    double engineAll = 1e300, oursAll = 1e300, oursView = 1e300;
-    // Taken in turns, so a busy moment of the machine hits all three alike.
-    for (int i = 0; i < WholeRepeats; ++i) {
-        engineAll = std::min(engineAll, sqliteEngine(native, -1));
-        oursAll = std::min(oursAll, oursWhole(db, false, &memory, &payload));
-        oursView = std::min(oursView, oursWhole(db, true, nullptr, nullptr, &paint));
-    }
-    line("whole result", oursAll, engineAll, "<= 1.5x");
-    line("whole result, grid attached", oursView, engineAll, "<= 1.5x");
-    std::printf("  %-34s %.1f MB for %.1f MB payload   ratio %5.2f   (goal <= 1.2)\n", "memory",
-                double(memory) / 1e6, double(payload) / 1e6, double(memory) / double(payload));
-    std::printf("  %-34s %.2f ms   (goal <= 16 ms)\n", "scroll to last row and paint", paint);
+    compareWithEngine(db, [native](int limit) { return sqliteEngine(native, limit); }, "whole result",
+                      "<= 1.5x");
 }
 
 // ---- PostgreSQL --------------------------------------------------------------------------
@@ -244,23 +253,8 @@ void benchPostgres(int rows, const QString &url)
     }
     PGconn *native = PQconnectdb(url.toUtf8().constData());
     std::printf("PostgreSQL, %d rows x 8 columns (negatives, NULLs):\n", rows);
-    pgEngine(native, -1);
-    const double engineFirst = bestOf([&] { return pgEngine(native, 256); });
-    const double oursFirst = bestOf([&] { return oursFirstPage(db); });
-    line("first page (256 rows)", oursFirst, engineFirst, "<= engine + 16 ms");
-    qint64 memory = 0, payload = 0;
-    double paint = 1e300;
-    double engineAll = 1e300, oursAll = 1e300, oursView = 1e300;
-    for (int i = 0; i < WholeRepeats; ++i) {
-        engineAll = std::min(engineAll, pgEngine(native, -1));
-        oursAll = std::min(oursAll, oursWhole(db, false, &memory, &payload));
-        oursView = std::min(oursView, oursWhole(db, true, nullptr, nullptr, &paint));
-    }
-    line("whole result (single-row mode)", oursAll, engineAll, "<= 1.3x");
-    line("whole result, grid attached", oursView, engineAll, "<= 1.3x");
-    std::printf("  %-34s %.1f MB for %.1f MB payload   ratio %5.2f   (goal <= 1.2)\n", "memory",
-                double(memory) / 1e6, double(payload) / 1e6, double(memory) / double(payload));
-    std::printf("  %-34s %.2f ms   (goal <= 16 ms)\n", "scroll to last row and paint", paint);
+    compareWithEngine(db, [native](int limit) { return pgEngine(native, limit); },
+                      "whole result (single-row mode)", "<= 1.3x");
     PQfinish(native);
 }
 

@@ -41,6 +41,8 @@ public:
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
+    // True in edit or insert state: a change is pending that a post would store.
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     // Text of the last failure of any operation (post failures are also sent by postError).
     QString lastError() const { return m_lastError; }
 

@@ -148,9 +148,8 @@ int main(int argc, char **argv)
     check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
     check(sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr),
           db, "pragmas");
-    QString error;
-    if (!SqlContains::registerOnSqlite(db, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const Status registered = SqlContains::registerOnSqlite(db); !registered) {
+        std::fprintf(stderr, "%s\n", qPrintable(registered.error()));
         return 1;
     }
     check(sqlite3_create_function_v2(db, "TOUCH", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

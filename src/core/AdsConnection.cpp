@@ -202,11 +202,10 @@ bool AdsConnection::openSqlite()
     }
     m_engine = Engine::SQLite;
     sqlite3 *handle = driverHandle<sqlite3>(db, "sqlite3*");
-    QString error;
     if (!handle)
         return fail(QStringLiteral("%1: the SQLite handle is not available.").arg(path));
-    if (!SqlContains::registerOnSqlite(handle, &error))
-        return fail(QStringLiteral("%1: %2").arg(path, error));
+    if (const Status registered = SqlContains::registerOnSqlite(handle); !registered)
+        return fail(QStringLiteral("%1: %2").arg(path, registered.error()));
     return true;
 }
 
@@ -261,5 +260,8 @@ bool AdsConnection::ensurePgContainsFunction(QString *error)
 {
     if (m_engine != Engine::PostgreSQL)
         return true;
-    return SqlContains::ensurePgFunction(database(), error);
+    const Status ensured = SqlContains::ensurePgFunction(database());
+    if (!ensured && error)
+        *error = ensured.error();
+    return ensured.ok();
 }

@@ -418,8 +418,8 @@ QString pgByteaBody()
         .arg(capitals, smalls, codePageLetters, latin1Controls, utf8Capitals, utf8Smalls);
 }
 
-bool ensureOnePgFunction(QSqlDatabase &db, const QString &arguments, const QString &volatility,
-                         const QString &body, QString *error)
+Status ensureOnePgFunction(QSqlDatabase &db, const QString &arguments, const QString &volatility,
+                           const QString &body)
 {
     QSqlQuery query(db);
     const QString existing = QStringLiteral(
@@ -428,40 +428,40 @@ bool ensureOnePgFunction(QSqlDatabase &db, const QString &arguments, const QStri
         "AND pg_get_function_identity_arguments(p.oid) = '%1'").arg(arguments);
     if (query.exec(existing) && query.next() && query.value(0).toString() == body
         && query.value(1).toString() == volatility.left(1).toLower())
-        return true;
+        return {};
     const QString create = QStringLiteral(
         "CREATE OR REPLACE FUNCTION contains(%1) RETURNS boolean LANGUAGE sql %2 "
         "PARALLEL SAFE AS $contains$%3$contains$").arg(arguments, volatility, body);
     // Two workstations replacing it at the same moment: the second try sees the first's result.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (query.exec(create))
-            return true;
+            return {};
     }
-    if (error)
-        *error = query.lastError().text();
-    return false;
+    return errorResult(query.lastError().text());
 }
 
 } // namespace
 
 namespace SqlContains {
 
-bool registerOnSqlite(sqlite3 *db, QString *error)
+Status registerOnSqlite(sqlite3 *db)
 {
     const int rc = sqlite3_create_function_v2(db, "CONTAINS", 2,
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                               nullptr, containsFunction, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && error)
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-    return rc == SQLITE_OK;
+    if (rc != SQLITE_OK)
+        return errorResult(QString::fromUtf8(sqlite3_errmsg(db)));
+    return {};
 }
 
-bool ensurePgFunction(QSqlDatabase db, QString *error)
+Status ensurePgFunction(QSqlDatabase db)
 {
     // The server inlines an SQL function into the query only when its body is no less stable
     // than declared; convert_from() is STABLE, so the byte variant is declared so too.
-    return ensureOnePgFunction(db, QStringLiteral("text, text"), QStringLiteral("IMMUTABLE"), pgTextBody(), error)
-           && ensureOnePgFunction(db, QStringLiteral("bytea, text"), QStringLiteral("STABLE"), pgByteaBody(), error);
+    const Status text = ensureOnePgFunction(db, QStringLiteral("text, text"), QStringLiteral("IMMUTABLE"), pgTextBody());
+    if (!text)
+        return text;
+    return ensureOnePgFunction(db, QStringLiteral("bytea, text"), QStringLiteral("STABLE"), pgByteaBody());
 }
 
 bool matches(const char *haystack, qsizetype size, bool isBlob, const QString &term)

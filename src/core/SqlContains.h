@@ -3,6 +3,8 @@
 // the field, letter case ignored (ASCII and the Windows-1252 / Latin-1 letters such as umlauts),
 // for text and byte fields alike; a NULL field or term never matches.
 
+#include "Result.h"
+
 #include <QString>
 
 class QSqlDatabase;
@@ -11,12 +13,12 @@ struct sqlite3;
 namespace SqlContains {
 
 // Registers CONTAINS on an open SQLite handle (every connection needs its own registration).
-bool registerOnSqlite(sqlite3 *db, QString *error = nullptr);
+Status registerOnSqlite(sqlite3 *db);
 
 // Creates contains(text, text) and contains(bytea, text) in the current schema of a
 // PostgreSQL database, unless the same functions are already there. Call it outside a
 // transaction: a refused CREATE would spoil the transaction.
-bool ensurePgFunction(QSqlDatabase db, QString *error = nullptr);
+Status ensurePgFunction(QSqlDatabase db);
 
 // The matcher behind the SQLite function, for callers that hold the bytes themselves.
 // A blob is searched as Windows-1252 and as UTF-8; text as UTF-8.

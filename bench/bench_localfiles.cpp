@@ -76,8 +76,8 @@ int main(int argc, char **argv)
     const QString snippets = dir.filePath(SnippetFile::fileName());
     const QByteArray bytes = SnippetFile::toBytes(blocks);
     const double writeRead = bestOf(10, [&] {
-        SnippetFile::write(snippets, blocks, nullptr);
-        blocks = SnippetFile::read(snippets).blocks;
+        if (SnippetFile::write(snippets, blocks))
+            blocks = SnippetFile::read(snippets).valueOr({});
     });
     const double plain = bestOf(10, [&] {
         // The same atomic, synced replacement without the format's work.

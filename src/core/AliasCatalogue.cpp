@@ -34,8 +34,8 @@ bool startsWithNoCase(const QString &text, QLatin1String prefix)
 
 AliasCatalogue AliasCatalogue::load(const QString &programFolder)
 {
-    IniFile ini;
-    ini.load(findCatalogueFile(programFolder)); // a missing file reads as an empty profile
+    // A missing or unreadable file reads as an empty profile.
+    const IniFile ini = IniFile::readFile(findCatalogueFile(programFolder)).valueOr(IniFile());
     return fromIni(ini, programFolder);
 }
 

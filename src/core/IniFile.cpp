@@ -3,10 +3,10 @@
 #include "CodePage.h"
 #include "TextFile.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cctype>
-#include <limits>
 
 namespace {
 
@@ -69,7 +69,10 @@ IniFile::Line IniFile::parseLine(const QByteArray &raw, const QString &text)
 {
     Line line;
     line.raw = raw;
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
+    // A second byte-order mark stays in the line as read, but is no part of its name.
+    while (t.startsWith(QChar(0xFEFF)))
+        t = t.mid(1).trimmed();
     if (t.startsWith(u'[')) {
         const qsizetype close = t.indexOf(u']');
         line.isSection = true;
@@ -105,7 +108,12 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         }
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         ini.m_encoding = bytes.startsWith("\xFF\xFE") ? Encoding::Utf16LE : Encoding::Utf16BE;
-        for (const auto &[text, eol] : splitText(TextFile::decode(bytes))) {
+        // Only the first mark is the file's; a mark after it is text, kept as it is.
+        QStringDecoder decoder(ini.m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                   : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded = decoder(QByteArrayView(bytes).sliced(2));
+        for (const auto &[text, eol] : splitText(decoded)) {
             Line line = parseLine(ini.encode(text), text);
             line.eol = ini.encode(eol);
             ini.m_lines.append(line);
@@ -145,15 +153,12 @@ IniFile::Line IniFile::makeLine(const QString &text) const
     return line;
 }
 
-bool IniFile::load(const QString &path, QString *reason)
+Result<IniFile> IniFile::readFile(const QString &path)
 {
-    QByteArray bytes;
-    if (!TextFile::readBytes(path, &bytes, reason)) {
-        m_lines.clear();
-        return false;
-    }
-    *this = fromBytes(bytes);
-    return true;
+    const Result<QByteArray> bytes = TextFile::readBytes(path);
+    if (!bytes)
+        return errorResult(bytes.error());
+    return fromBytes(*bytes);
 }
 
 qsizetype IniFile::findSection(const QString &section) const
@@ -197,7 +202,7 @@ QString IniFile::value(const QString &section, const QString &key, bool *found) 
     return {};
 }
 
-bool IniFile::parseWholeNumber(const QString &text, int *out)
+std::optional<qint64> IniFile::parseWholeNumber(const QString &text)
 {
     QString t = text.trimmed();
     bool negative = false;
@@ -212,35 +217,29 @@ bool IniFile::parseWholeNumber(const QString &text, int *out)
         // Only hex digits: toLongLong would also take a sign, blanks or a second "0x" here.
         for (QChar c : digits) {
             if (c.unicode() >= 128 || !std::isxdigit(int(c.unicode())))
-                return false;
+                return std::nullopt;
         }
         v = digits.isEmpty() ? 0 : digits.toLongLong(&ok, 16);
         ok = ok && !digits.isEmpty();
     } else {
         for (QChar c : t) {
             if (c.unicode() < '0' || c.unicode() > '9')
-                return false;
+                return std::nullopt;
         }
         v = t.toLongLong(&ok, 10);
     }
     if (!ok)
-        return false;
-    if (negative)
-        v = -v;
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return false;
-    *out = static_cast<int>(v);
-    return true;
+        return std::nullopt;
+    return negative ? -v : v;
 }
 
-int IniFile::intValue(const QString &section, const QString &key, int def) const
+qint64 IniFile::intValue(const QString &section, const QString &key, qint64 def) const
 {
     bool found = false;
     const QString text = value(section, key, &found);
-    int v = def;
-    if (!found || !parseWholeNumber(text, &v))
+    if (!found)
         return def;
-    return v;
+    return parseWholeNumber(text).value_or(def);
 }
 
 QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
@@ -312,7 +311,7 @@ QByteArray IniFile::toBytes() const
     return out;
 }
 
-bool IniFile::save(const QString &path, QString *reason) const
+Status IniFile::save(const QString &path) const
 {
-    return TextFile::writeBytes(path, toBytes(), reason);
+    return TextFile::writeBytes(path, toBytes());
 }

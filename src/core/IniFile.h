@@ -3,11 +3,15 @@
 // Section and key names compare without regard to case, blanks around names and values are
 // ignored, and every line the program does not change is written back exactly as it was read.
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class IniFile
 {
@@ -17,16 +21,16 @@ public:
     // Parses file bytes (byte-order mark honoured, else Windows-1252).
     static IniFile fromBytes(const QByteArray &bytes);
 
-    // Reads a file. A missing or unreadable file gives false, the reason, and an empty profile.
-    bool load(const QString &path, QString *reason = nullptr);
+    // Reads a file; a missing or unreadable one gives the reason.
+    static Result<IniFile> readFile(const QString &path);
 
     bool hasSection(const QString &section) const;
 
     // The first entry of that name in the section; *found says whether there was one.
     QString value(const QString &section, const QString &key, bool *found = nullptr) const;
 
-    // A whole number in decimal, or hexadecimal with the prefix 0x; anything else gives def.
-    int intValue(const QString &section, const QString &key, int def) const;
+    // A whole number in decimal, or hexadecimal with the prefix 0x (64 bits); anything else gives def.
+    qint64 intValue(const QString &section, const QString &key, qint64 def) const;
 
     // Every key=value line of the section, in file order (duplicates kept).
     QList<QPair<QString, QString>> entries(const QString &section) const;
@@ -41,9 +45,10 @@ public:
     QByteArray toBytes() const;
 
     // Writes the whole file atomically.
-    bool save(const QString &path, QString *reason = nullptr) const;
+    Status save(const QString &path) const;
 
-    static bool parseWholeNumber(const QString &text, int *out);
+    // Decimal with an optional sign, or 0x and hex digits; nothing else, and nothing beyond 64 bits.
+    static std::optional<qint64> parseWholeNumber(const QString &text);
 
 private:
     enum class Encoding { Cp1252, Utf8, Utf16LE, Utf16BE };

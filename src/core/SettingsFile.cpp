@@ -22,33 +22,38 @@ QString SettingsFile::pathIn(const QString &memosFolder)
     return memosFolder + fileName();
 }
 
-SettingsFile::Values SettingsFile::read(const QString &path)
+Result<SettingsFile::Values> SettingsFile::read(const QString &path)
 {
     Values values;
     values.fileExisted = QFileInfo::exists(path);
     if (!values.fileExisted)
         return values;
-    // A file that exists but cannot be read gives the defaults, as a missing key would.
-    IniFile ini;
-    ini.load(path);
-    values.sliderCodeList = ini.intValue(kSection, kSliderKey, kDefaultSlider);
-    values.adtId = ini.intValue(kSection, kAdtIdKey, kDefaultAdtId);
+    const Result<IniFile> ini = IniFile::readFile(path);
+    if (!ini)
+        return errorResult(QStringLiteral("Datei %1 kann nicht gelesen werden. %2").arg(path, ini.error()));
+    values.sliderCodeList = ini->intValue(kSection, kSliderKey, kDefaultSlider);
+    values.adtId = ini->intValue(kSection, kAdtIdKey, kDefaultAdtId);
     return values;
 }
 
-bool SettingsFile::write(const QString &path, int sliderCodeList, int adtId, QString *errorText)
+Status SettingsFile::write(const QString &path, qint64 sliderCodeList, qint64 adtId)
 {
     IniFile ini;
-    bool ok = true;
+    Status written;
     // An existing file we cannot read is left alone rather than replaced by our two lines.
-    if (QFileInfo::exists(path))
-        ok = ini.load(path);
-    if (ok) {
+    if (QFileInfo::exists(path)) {
+        Result<IniFile> existing = IniFile::readFile(path);
+        if (existing)
+            ini = std::move(*existing);
+        else
+            written = errorResult(existing.error());
+    }
+    if (written) {
         ini.setValue(kSection, kSliderKey, QString::number(sliderCodeList));
         ini.setValue(kSection, kAdtIdKey, QString::number(adtId));
-        ok = ini.save(path);
+        written = ini.save(path);
     }
-    if (!ok && errorText)
-        *errorText = QStringLiteral("In %1 kann nicht geschrieben werden").arg(path);
-    return ok;
+    if (!written)
+        return errorResult(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+    return {};
 }

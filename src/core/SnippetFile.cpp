@@ -9,18 +9,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Removes every character with a code up to the blank (0..32) from both ends.
-QString stripControlAndBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.sliced(start, end - start);
-}
-
 } // namespace
 
 QString SnippetFile::fileName()
@@ -36,14 +24,32 @@ QString SnippetFile::separator()
 QStringList SnippetFile::toLines(const QList<SnippetBlock> &blocks)
 {
     const QString sep = separator();
+    // A line that would read as a separator gets a trailing blank: it stays a line of its block.
+    const auto kept = [&sep](const QString &line) { return line == sep ? line + u' ' : line; };
     QStringList lines;
+    // A block whose caption is the separator and that has no code is the reader's reading of two
+    // separators in a row: written the same way, its caption line is the next block's separator.
+    bool openedByCaption = false;
     for (const SnippetBlock &block : blocks) {
-        lines.append(sep);
-        lines.append(block.caption);
+        const QString joined = block.code.join(kCrLf);
+        const QStringView code = trimmedOfControls(joined);
+        if (!openedByCaption)
+            lines.append(sep);
+        openedByCaption = block.caption == sep && code.isEmpty();
+        if (openedByCaption) {
+            lines.append(sep);
+            continue;
+        }
+        lines.append(kept(block.caption));
         // An empty or blank code still takes one (empty) line.
-        lines.append(stripControlAndBlanks(block.code.join(kCrLf)));
+        const QStringList codeLines = TextFile::splitLines(code);
+        if (codeLines.isEmpty())
+            lines.append(QString());
+        for (const QString &line : codeLines)
+            lines.append(kept(line));
     }
-    lines.append(sep);
+    if (!openedByCaption)
+        lines.append(sep);
     return lines;
 }
 
@@ -83,31 +89,24 @@ QList<SnippetBlock> SnippetFile::fromBytes(const QByteArray &bytes)
     return fromLines(TextFile::splitLines(TextFile::decode(bytes)));
 }
 
-SnippetFile::ReadResult SnippetFile::read(const QString &path)
+Result<QList<SnippetBlock>> SnippetFile::read(const QString &path)
 {
-    ReadResult result;
-    result.existed = QFileInfo::exists(path);
-    if (!result.existed)
-        return result;
-    QByteArray bytes;
-    QString reason;
-    if (!TextFile::readBytes(path, &bytes, &reason)) {
-        result.errorText = QStringLiteral("Datei %1 kann nicht geöffnet werden. %2")
-                               .arg(QFileInfo(path).absoluteFilePath(), reason);
-        return result;
+    if (!QFileInfo::exists(path))
+        return QList<SnippetBlock>();
+    const Result<QByteArray> bytes = TextFile::readBytes(path);
+    if (!bytes) {
+        return errorResult(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2")
+                               .arg(QFileInfo(path).absoluteFilePath(), bytes.error()));
     }
-    result.blocks = fromBytes(bytes);
-    return result;
+    return fromBytes(*bytes);
 }
 
-bool SnippetFile::write(const QString &path, const QList<SnippetBlock> &blocks, QString *errorText)
+Status SnippetFile::write(const QString &path, const QList<SnippetBlock> &blocks)
 {
-    QString reason;
-    if (TextFile::writeBytes(path, toBytes(blocks), &reason))
-        return true;
-    if (errorText) {
-        *errorText = QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
-                         .arg(QFileInfo(path).absoluteFilePath(), reason);
+    const Status written = TextFile::writeBytes(path, toBytes(blocks));
+    if (!written) {
+        return errorResult(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
+                               .arg(QFileInfo(path).absoluteFilePath(), written.error()));
     }
-    return false;
+    return {};
 }

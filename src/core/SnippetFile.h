@@ -1,7 +1,9 @@
 #pragma once
 // The snippet file SQL-CodeList.MEM: blocks written between separator lines of 50 asterisks,
 // Windows-1252 with CR LF, read back with the caption-line rule (the line after a separator).
+// What the writer makes reads back to the same blocks and is written again byte for byte.
 
+#include "Result.h"
 #include "SnippetBlock.h"
 
 #include <QList>
@@ -16,8 +18,7 @@ public:
     // The separator line: REPLICATE("*", 50).
     static QString separator();
 
-    // The file's lines as the writer lays them out (a code text with breaks stays one entry
-    // holding its CR LFs; it becomes several lines of the file).
+    // The file's lines as the writer lays them out, one entry per line of the file.
     static QStringList toLines(const QList<SnippetBlock> &blocks);
     // The file's bytes: each line followed by CR LF, Windows-1252, no byte-order mark.
     static QByteArray toBytes(const QList<SnippetBlock> &blocks);
@@ -26,16 +27,9 @@ public:
     // Honours a UTF-8/UTF-16 byte-order mark, else Windows-1252; breaks at CR LF, CR or LF.
     static QList<SnippetBlock> fromBytes(const QByteArray &bytes);
 
-    struct ReadResult
-    {
-        bool existed = false;
-        QList<SnippetBlock> blocks;
-        QString errorText; // set when the file exists but cannot be read
-    };
-    // A missing file is no error: it gives no blocks.
-    static ReadResult read(const QString &path);
+    // The file's blocks; a missing file is no error and gives none. The error is the user's message.
+    static Result<QList<SnippetBlock>> read(const QString &path);
 
-    // Replaces the whole file; on failure returns false with the user's message in *errorText
-    // and leaves any old file whole.
-    static bool write(const QString &path, const QList<SnippetBlock> &blocks, QString *errorText);
+    // Replaces the whole file; on failure the error is the user's message and any old file stays whole.
+    static Status write(const QString &path, const QList<SnippetBlock> &blocks);
 };

@@ -35,6 +35,17 @@ int POS_VON_RECHTS(int n, const QString &s, const QString &t)
     return 0;
 }
 
+QStringView trimmedOfControls(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 namespace {
 
 // Built from two pieces so that this reader's own code never holds the marker in one piece.
@@ -103,6 +114,9 @@ QString DATEIVERSION(const QString &fileName)
         path.chop(4);
     if (!QFileInfo::exists(path))
         return QStringLiteral("-1");
+    // A FIFO would block the start for ever and a device never ends: only plain files have a record.
+    if (!QFileInfo(path).isFile())
+        return {};
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's small text routines that other areas share: repeating a text, finding the
-// n-th occurrence from the right, reading an executable's version record, and the suite paths.
+// n-th occurrence from the right, trimming control characters, reading an executable's version
+// record, and the suite paths.
 
 #include <QChar>
 #include <QString>
@@ -11,6 +12,10 @@ QString REPLICATE(const QString &sZeichen, int nAnzahl);
 // 1-based position of the n-th occurrence of s in t, counted from the right; 0 when there is none.
 // Near the end of t the compared piece is shorter than s, so it never matches a longer s there.
 int POS_VON_RECHTS(int n, const QString &s, const QString &t);
+
+// text without the characters of codes 0 to 32 (blanks, tabs, line breaks and other control
+// characters) at both ends. The view points into text.
+QStringView trimmedOfControls(QStringView text);
 
 // The four numbers of the file's version record joined by "." ("-1" when the file is missing,
 // empty when it has no record or cannot be read). A missing "x.exe" is looked up as "x".

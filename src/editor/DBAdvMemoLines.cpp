@@ -127,14 +127,13 @@ bool DBAdvMemo::loadFile(const QString &path, QString *error)
     cancelList();
     setCursorPosition(0, 0);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    QByteArray bytes;
-    QString reason;
-    if (!TextFile::readBytes(path, &bytes, &reason)) {
+    const Result<QByteArray> bytes = TextFile::readBytes(path);
+    if (!bytes) {
         if (error)
-            *error = reason;
+            *error = bytes.error();
         return false;
     }
-    QStringList lines = TextFile::splitLines(TextFile::decode(bytes));
+    QStringList lines = TextFile::splitLines(TextFile::decode(*bytes));
     for (QString &line : lines)
         line.replace(QLatin1Char('\t'), QStringLiteral("    "));
     markerDeleteAll(BookmarkMarker);

@@ -84,10 +84,9 @@ void EditorCommands::save()
 bool EditorCommands::savePath(const QString &path)
 {
     m_editor->trimTrailingBlanks();
-    QString reason;
-    if (!TextFile::writeLines(path, m_editor->textLines(), &reason)) {
+    if (const Status written = TextFile::writeLines(path, m_editor->textLines()); !written) {
         if (m_prompts)
-            m_prompts->showError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, reason));
+            m_prompts->showError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, written.error()));
         return false;
     }
     m_editor->markChangesSaved();

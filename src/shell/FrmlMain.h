@@ -127,7 +127,7 @@ protected:
 private:
     void buildComponents();
     void wireComponents();
-    QString creationStep(int step, int *rememberedId);
+    QString creationStep(int step, qint64 *rememberedId);
     void buildEditorToolBar(QWidget *panel);
     bool saveBeforeRun();
     bool eventFilter(QObject *watched, QEvent *event) override;

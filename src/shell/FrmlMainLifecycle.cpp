@@ -35,7 +35,7 @@ const QString kVersionFile = QStringLiteral("oxnet_sql_editor.exe");
 
 void TForm1::FormCreate()
 {
-    int rememberedId = SettingsFile::kDefaultAdtId;
+    qint64 rememberedId = SettingsFile::kDefaultAdtId;
     for (int step = 1; step <= kCreationSteps; ++step) {
         const QString error = creationStep(step, &rememberedId);
         if (!error.isEmpty()) {
@@ -47,7 +47,7 @@ void TForm1::FormCreate()
 }
 
 // Runs one step of the creation sequence; a non-empty answer is the error that stops it.
-QString TForm1::creationStep(int step, int *rememberedId)
+QString TForm1::creationStep(int step, qint64 *rememberedId)
 {
     switch (step) {
     case 1:
@@ -84,7 +84,10 @@ QString TForm1::creationStep(int step, int *rememberedId)
         return {};
     }
     case 8: {
-        const SettingsFile::Values values = SettingsFile::read(SettingsFile::pathIn(sPfadMemosLocal));
+        const Result<SettingsFile::Values> settings = SettingsFile::read(SettingsFile::pathIn(sPfadMemosLocal));
+        if (!settings)
+            return settings.error();
+        const SettingsFile::Values &values = *settings;
         if (values.fileExisted) {
             // The slider takes only values of its range; anything else leaves it where it is.
             if (values.sliderCodeList >= Slider1->minimum() && values.sliderCodeList <= Slider1->maximum())
@@ -116,10 +119,10 @@ QString TForm1::creationStep(int step, int *rememberedId)
         AdsConnectionErgebnisAbfrage->setAliasName(Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME")));
         return {};
     case 14: {
-        const SnippetFile::ReadResult snippets = SnippetFile::read(SnippetFile::fileName());
-        if (!snippets.errorText.isEmpty())
-            return snippets.errorText;
-        AdvCodeList1Blocks->appendBlocks(snippets.blocks);
+        const Result<QList<SnippetBlock>> snippets = SnippetFile::read(SnippetFile::fileName());
+        if (!snippets)
+            return snippets.error();
+        AdvCodeList1Blocks->appendBlocks(*snippets);
         return {};
     }
     case 15:
@@ -134,9 +137,8 @@ QString TForm1::creationStep(int step, int *rememberedId)
 bool TForm1::FormClose()
 {
     if (L_SQLCodeListe_wurde_verändert) {
-        QString error;
-        if (!SnippetFile::write(SnippetFile::fileName(), AdvCodeList1Blocks->blocks(), &error)) {
-            m_prompts->showError(error);
+        if (const Status written = SnippetFile::write(SnippetFile::fileName(), AdvCodeList1Blocks->blocks()); !written) {
+            m_prompts->showError(written.error());
             return false;
         }
         const auto state = Tbl_SQLDatenbank->state();
@@ -158,20 +160,19 @@ bool TForm1::FormClose()
         sPfadMemosLocal = paths.memosLocal;
     }
     const QString settingsPath = SettingsFile::pathIn(sPfadMemosLocal);
-    int slider = qRound(double(Slider1->value()));
+    qint64 slider = qRound(double(Slider1->value()));
     // A library that never opened keeps the statement remembered from the last good run.
     qint64 adtId = Tbl_SQLDatenbank->isOpen() ? Tbl_SQLDatenbank->currentId() : m_rememberedId;
     if (!m_settingsRead) {
         // Creation stopped before the settings were read: what the file holds stays as it is.
-        const SettingsFile::Values stored = SettingsFile::read(settingsPath);
-        if (stored.fileExisted) {
-            slider = stored.sliderCodeList;
-            adtId = stored.adtId;
+        const Result<SettingsFile::Values> stored = SettingsFile::read(settingsPath);
+        if (stored && stored->fileExisted) {
+            slider = stored->sliderCodeList;
+            adtId = stored->adtId;
         }
     }
-    QString error;
-    if (!SettingsFile::write(settingsPath, slider, int(adtId), &error)) {
-        m_prompts->showError(error);
+    if (const Status written = SettingsFile::write(settingsPath, slider, adtId); !written) {
+        m_prompts->showError(written.error());
         return false;
     }
     return true;

@@ -114,11 +114,10 @@ void TestDemoSuite::libraryHasTheTablesOwnLayout()
 
 void TestDemoSuite::catalogueNamesTheSeeds()
 {
-    IniFile ini;
-    QString reason;
-    QVERIFY2(ini.load(kDemo + "ADS.ini", &reason), qPrintable(reason));
-    QCOMPARE(ini.value("DATABASES", "QAR_GLOBAL"), QString("../DATEN/orvex.sqlite"));
-    QCOMPARE(ini.value("DATABASES", "VERKAUF"), QString("../DATEN/verkauf.sqlite"));
+    const Result<IniFile> ini = IniFile::readFile(kDemo + "ADS.ini");
+    QVERIFY2(ini, qPrintable(ini.error()));
+    QCOMPARE(ini->value("DATABASES", "QAR_GLOBAL"), QString("../DATEN/orvex.sqlite"));
+    QCOMPARE(ini->value("DATABASES", "VERKAUF"), QString("../DATEN/verkauf.sqlite"));
 }
 
 void TestDemoSuite::everyStatementRunsAgainstItsAlias()

@@ -1,4 +1,5 @@
-// The settings file: defaults, tolerant reading, in-place writing, and failed writes.
+// The settings file: defaults, tolerant reading, 64-bit statement IDs, in-place writing, and
+// failed reads and writes.
 
 #include "FileSizeLimit.h"
 #include "SettingsFile.h"
@@ -10,9 +11,7 @@
 
 #include <QtTest>
 
-namespace {
-
-} // namespace
+#include <sys/stat.h>
 
 class TestSettingsFile : public QObject
 {
@@ -26,6 +25,7 @@ private Q_SLOTS:
     void existingFileKeepsEverythingElse();
     void writtenValuesReadBack();
     void missingFolderIsReportedAndNotCreated();
+    void unreadableExistingFileIsNotReplaced_data();
     void unreadableExistingFileIsNotReplaced();
     void fullDiskKeepsOldFile();
 
@@ -46,42 +46,47 @@ void TestSettingsFile::read_data()
 {
     QTest::addColumn<QByteArray>("file"); // null: no file at all
     QTest::addColumn<bool>("existed");
-    QTest::addColumn<int>("slider");
-    QTest::addColumn<int>("adtId");
-    QTest::newRow("missing file") << QByteArray() << false << 50 << 1;
-    QTest::newRow("both values") << QByteArray("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=33\r\n") << true << 120 << 33;
-    QTest::newRow("slider not a number") << QByteArray("[AlleUser]\r\nSLIDER-CodeList=hoch\r\nADT_ID=5\r\n") << true << 50 << 5;
-    QTest::newRow("section without keys") << QByteArray("[AlleUser]\r\n") << true << 50 << 1;
-    QTest::newRow("empty file") << QByteArray("") << true << 50 << 1;
-    QTest::newRow("lower case names") << QByteArray("[alleuser]\nslider-codelist=80\nadt_id=7\n") << true << 80 << 7;
-    QTest::newRow("blanks and hex") << QByteArray("[AlleUser]\r\n  SLIDER-CodeList =  0x78 \r\nADT_ID= 9\r\n") << true << 120 << 9;
-    QTest::newRow("keys of another section ignored") << QByteArray("[Other]\r\nADT_ID=4\r\n[AlleUser]\r\n") << true << 50 << 1;
+    QTest::addColumn<qint64>("slider");
+    QTest::addColumn<qint64>("adtId");
+    const auto row = [](const char *name, const QByteArray &file, bool existed, qint64 slider, qint64 adtId) {
+        QTest::newRow(name) << file << existed << slider << adtId;
+    };
+    row("missing file", QByteArray(), false, 50, 1);
+    row("both values", "[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=33\r\n", true, 120, 33);
+    row("slider not a number", "[AlleUser]\r\nSLIDER-CodeList=hoch\r\nADT_ID=5\r\n", true, 50, 5);
+    row("section without keys", "[AlleUser]\r\n", true, 50, 1);
+    row("empty file", "", true, 50, 1);
+    row("lower case names", "[alleuser]\nslider-codelist=80\nadt_id=7\n", true, 80, 7);
+    row("blanks and hex", "[AlleUser]\r\n  SLIDER-CodeList =  0x78 \r\nADT_ID= 9\r\n", true, 120, 9);
+    row("keys of another section ignored", "[Other]\r\nADT_ID=4\r\n[AlleUser]\r\n", true, 50, 1);
     // The slider's 50..250 range is the window's rule: the file hands on what it holds.
-    QTest::newRow("out-of-range slider passed on") << QByteArray("[AlleUser]\r\nSLIDER-CodeList=300\r\n") << true << 300 << 1;
-    QTest::newRow("deleted statement zero") << QByteArray("[AlleUser]\r\nADT_ID=0\r\n") << true << 50 << 0;
+    row("out-of-range slider passed on", "[AlleUser]\r\nSLIDER-CodeList=300\r\n", true, 300, 1);
+    row("deleted statement zero", "[AlleUser]\r\nADT_ID=0\r\n", true, 50, 0);
+    // 2^32 + 2: cut to 32 bits it would be statement 2.
+    row("ID above 32 bits", "[AlleUser]\r\nADT_ID=4294967298\r\n", true, 50, 4294967298);
 }
 
 void TestSettingsFile::read()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, existed);
-    QFETCH(int, slider);
-    QFETCH(int, adtId);
+    QFETCH(qint64, slider);
+    QFETCH(qint64, adtId);
     const QString path = SettingsFile::pathIn(m_memos);
     if (!file.isNull())
         QVERIFY(TestSupport::writeFile(path, file));
-    const SettingsFile::Values values = SettingsFile::read(path);
-    QCOMPARE(values.fileExisted, existed);
-    QCOMPARE(values.sliderCodeList, slider);
-    QCOMPARE(values.adtId, adtId);
+    const Result<SettingsFile::Values> values = SettingsFile::read(path);
+    QVERIFY2(values, qPrintable(values.error()));
+    QCOMPARE(values->fileExisted, existed);
+    QCOMPARE(values->sliderCodeList, slider);
+    QCOMPARE(values->adtId, adtId);
 }
 
 void TestSettingsFile::newFileIsExactlyThreeLines()
 {
     const QString path = SettingsFile::pathIn(m_memos);
     QCOMPARE(path, m_memos + "OXNET-SQL-GENERATOR.MEM");
-    QString error;
-    QVERIFY(SettingsFile::write(path, 120, 0, &error));
+    QVERIFY(SettingsFile::write(path, 120, 0));
     QCOMPARE(TestSupport::readFile(path), QByteArray("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=0\r\n"));
 }
 
@@ -90,8 +95,7 @@ void TestSettingsFile::existingFileKeepsEverythingElse()
     const QString path = SettingsFile::pathIn(m_memos);
     QVERIFY(TestSupport::writeFile(path, "; Einstellungen f\xFCr alle\n[Suite]\nADT_ID=99\n\n[alleuser]\n"
                             "Farbe=rot\nadt_id = 4\nslider-codelist=60\n\n[Ende]\nx=1"));
-    QString error;
-    QVERIFY(SettingsFile::write(path, 75, 12, &error));
+    QVERIFY(SettingsFile::write(path, 75, 12));
     QCOMPARE(TestSupport::readFile(path), QByteArray("; Einstellungen f\xFCr alle\n[Suite]\nADT_ID=99\n\n[alleuser]\n"
                                        "Farbe=rot\nADT_ID=12\r\nSLIDER-CodeList=75\r\n\n[Ende]\nx=1"));
 }
@@ -100,36 +104,46 @@ void TestSettingsFile::writtenValuesReadBack()
 {
     const QString path = SettingsFile::pathIn(m_memos);
     QVERIFY(TestSupport::writeFile(path, "[AlleUser]\r\nADT_ID=3\r\n"));
-    QVERIFY(SettingsFile::write(path, 250, 42, nullptr));
-    const SettingsFile::Values values = SettingsFile::read(path);
-    QVERIFY(values.fileExisted);
-    QCOMPARE(values.sliderCodeList, 250);
-    QCOMPARE(values.adtId, 42);
+    QVERIFY(SettingsFile::write(path, 250, 4294967298));
+    const Result<SettingsFile::Values> values = SettingsFile::read(path);
+    QVERIFY(values && values->fileExisted);
+    QCOMPARE(values->sliderCodeList, 250);
+    QCOMPARE(values->adtId, 4294967298);
 }
 
 void TestSettingsFile::missingFolderIsReportedAndNotCreated()
 {
     QVERIFY(QDir(m_memos).removeRecursively());
     const QString path = SettingsFile::pathIn(m_memos);
-    QString error;
-    QVERIFY(!SettingsFile::write(path, 50, 1, &error));
-    QCOMPARE(error, QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+    const Status written = SettingsFile::write(path, 50, 1);
+    QVERIFY(!written);
+    QCOMPARE(written.error(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
     QVERIFY(!QFileInfo::exists(m_memos));
+}
+
+void TestSettingsFile::unreadableExistingFileIsNotReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Each exists but cannot be read, even by root; a FIFO would block a plain read for ever.
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("fifo") << "fifo";
 }
 
 void TestSettingsFile::unreadableExistingFileIsNotReplaced()
 {
-    // A folder in the file's place exists but cannot be read (even by root).
+    QFETCH(QString, kind);
     const QString path = SettingsFile::pathIn(m_memos);
-    QVERIFY(QDir().mkpath(path));
-    QVERIFY(QFile::exists(path));
-    QString error;
-    QVERIFY(!SettingsFile::write(path, 50, 1, &error));
-    QCOMPARE(error, QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
-    QVERIFY(QFileInfo(path).isDir());
-    const SettingsFile::Values values = SettingsFile::read(path);
-    QVERIFY(values.fileExisted);
-    QCOMPARE(values.sliderCodeList, 50);
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const Status written = SettingsFile::write(path, 50, 1);
+    QVERIFY(!written);
+    QCOMPARE(written.error(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+    QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+    const Result<SettingsFile::Values> values = SettingsFile::read(path);
+    QVERIFY(!values);
+    QCOMPARE(values.error(), QStringLiteral("Datei %1 kann nicht gelesen werden. Das ist keine gewöhnliche Datei.").arg(path));
 }
 
 void TestSettingsFile::fullDiskKeepsOldFile()
@@ -139,14 +153,14 @@ void TestSettingsFile::fullDiskKeepsOldFile()
     const QByteArray old = "[AlleUser]\r\nSLIDER-CodeList=60\r\nADT_ID=3\r\n[Notes]\r\n"
         + QByteArray(4000, 'n') + "\r\n";
     QVERIFY(TestSupport::writeFile(path, old));
-    QString error;
+    Status written;
     {
         FileSizeLimit limit(1024);
         if (!limit.isActive())
             QSKIP("cannot lower the file-size limit here");
-        QVERIFY(!SettingsFile::write(path, 200, 9, &error));
+        written = SettingsFile::write(path, 200, 9);
     }
-    QCOMPARE(error, QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+    QCOMPARE(written.error(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
     QCOMPARE(TestSupport::readFile(path), old);
     // No stray temporary file is left beside it.
     QCOMPARE(QDir(m_memos).entryList(QDir::Files | QDir::Hidden), QStringList{SettingsFile::fileName()});

@@ -1,5 +1,5 @@
-// The snippet file held against itself (writer, reader, round trips), its failures,
-// and the snippet list's model.
+// The snippet file held against itself (writer, reader, round trips, repeated start/close
+// cycles), its failures, and the snippet list's model.
 
 #include "FileSizeLimit.h"
 #include "SnippetFile.h"
@@ -14,6 +14,10 @@
 #include "TestSupport.h"
 
 #include <QtTest>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using Blocks = QList<SnippetBlock>;
 
@@ -52,8 +56,11 @@ private Q_SLOTS:
     void reader();
     void roundTrip_data();
     void roundTrip();
+    void cyclesChangeNothingAfterTheFirst();
+    void everyTypedCodeLineComesBack();
     void readsByBareNameInWorkingDirectory();
     void missingFileIsNoError();
+    void unreadableFileIsReported_data();
     void unreadableFileIsReported();
     void uncreatableFileIsReported_data();
     void uncreatableFileIsReported();
@@ -88,6 +95,20 @@ void TestSnippetFile::writerLayout_data()
         << Blocks{{"A", {QString::fromLatin1("\x01\x1f x\x7f\x02")}}}
         << crlf({kSep, "A", "x\x7f", kSep});
     QTest::newRow("caption unchanged") << Blocks{{"  Kopf  ", {"1"}}} << crlf({kSep, "  Kopf  ", "1", kSep});
+    const QString sep = QString(kSep);
+    // A line that would read as a separator keeps a trailing blank, also after the ends are trimmed.
+    QTest::newRow("comment box line")
+        << Blocks{{"A", {"/*", sep, "*/"}}} << crlf({kSep, "A", "/*", kSep + " ", "*/", kSep});
+    QTest::newRow("trimmed first line would be a separator")
+        << Blocks{{"A", {"  " + sep, "x"}}} << crlf({kSep, "A", kSep + " ", "x", kSep});
+    QTest::newRow("trimmed last line would be a separator")
+        << Blocks{{"A", {"x", sep + "\t", ""}}} << crlf({kSep, "A", "x", kSep + " ", kSep});
+    QTest::newRow("caption equal to the separator") << Blocks{{sep, {"x"}}} << crlf({kSep, kSep + " ", "x", kSep});
+    // What the reader makes of two separators in a row is written as it was read.
+    QTest::newRow("two separators in a row")
+        << Blocks{{"A", {"x"}}, {sep, {}}, {"y", {}}} << crlf({kSep, "A", "x", kSep, kSep, "y", "", kSep});
+    QTest::newRow("two separators in a row at both ends")
+        << Blocks{{sep, {}}, {"A", {"x"}}, {sep, {}}} << crlf({kSep, kSep, "A", "x", kSep, kSep});
     QTest::newRow("windows-1252 without mark")
         << Blocks{{QString::fromUtf8("Größe €"), {QString::fromUtf8("ä")}}}
         << crlf({kSep, "Gr\xF6\xDF" "e \x80", "\xE4", kSep});
@@ -99,8 +120,8 @@ void TestSnippetFile::writerLayout()
     QFETCH(QByteArray, file);
     QCOMPARE(SnippetFile::toBytes(blocks), file);
     const QString path = m_dir.filePath("layout.mem");
-    QString error;
-    QVERIFY2(SnippetFile::write(path, blocks, &error), qPrintable(error));
+    const Status written = SnippetFile::write(path, blocks);
+    QVERIFY2(written, qPrintable(written.error()));
     QCOMPARE(TestSupport::readFile(path), file);
 }
 
@@ -163,9 +184,9 @@ void TestSnippetFile::roundTrip_data()
     QTest::newRow("umlaut caption") << Blocks{{QString::fromUtf8("Kundenübersicht Straße"), {"select 1"}}}
                                     << Blocks{{QString::fromUtf8("Kundenübersicht Straße"), {"select 1"}}};
     QTest::newRow("empty caption") << Blocks{{"", {"1"}}} << Blocks{{"", {"1"}}};
-    // A code line equal to the separator splits the block: the next line becomes a caption.
+    // A code line equal to the separator stays in its block, with a trailing blank.
     QTest::newRow("separator inside code")
-        << Blocks{{"A", {"1", QString(kSep), "C", "2"}}} << Blocks{{"A", {"1"}}, {"C", {"2"}}};
+        << Blocks{{"A", {"1", QString(kSep), "C", "2"}}} << Blocks{{"A", {"1", QString(kSep) + " ", "C", "2"}}};
 }
 
 void TestSnippetFile::roundTrip()
@@ -173,16 +194,82 @@ void TestSnippetFile::roundTrip()
     QFETCH(Blocks, blocks);
     QFETCH(Blocks, readBack);
     const QString path = m_dir.filePath("round.mem");
-    QString error;
-    QVERIFY2(SnippetFile::write(path, blocks, &error), qPrintable(error));
-    const SnippetFile::ReadResult result = SnippetFile::read(path);
-    QVERIFY(result.existed);
-    QVERIFY(result.errorText.isEmpty());
-    QCOMPARE(result.blocks, readBack);
+    QVERIFY(SnippetFile::write(path, blocks));
+    const Result<Blocks> result = SnippetFile::read(path);
+    QVERIFY2(result, qPrintable(result.error()));
+    QCOMPARE(*result, readBack);
     // Writing what was read gives the same file again.
     const QByteArray first = TestSupport::readFile(path);
-    QVERIFY(SnippetFile::write(path, result.blocks, &error));
+    QVERIFY(SnippetFile::write(path, *result));
     QCOMPARE(TestSupport::readFile(path), first);
+}
+
+// Every file of up to six lines made of the lines that trouble the format: reading it and writing
+// it back is one start/close cycle. After the first cycle nothing changes, and no cycle adds a block.
+void TestSnippetFile::cyclesChangeNothingAfterTheFirst()
+{
+    const QList<QByteArray> alphabet{kSep, kSep + " ", "", " x", "*"};
+    int files = 0;
+    std::function<void(QList<QByteArray>)> visit = [&](QList<QByteArray> lines) {
+        const QByteArray original = crlf(lines);
+        const Blocks read = SnippetFile::fromBytes(original);
+        const QByteArray first = SnippetFile::toBytes(read);
+        const Blocks again = SnippetFile::fromBytes(first);
+        ++files;
+        if (again.size() != read.size() || SnippetFile::toBytes(again) != first) {
+            const auto shown = [](const QByteArray &bytes) { return QString::fromLatin1(bytes).replace("\r\n", "|"); };
+            QFAIL(qPrintable(shown(original) + QStringLiteral(" gives ") + shown(first) + QStringLiteral(", then ")
+                             + shown(SnippetFile::toBytes(again))));
+        }
+        if (lines.size() == 6)
+            return;
+        for (const QByteArray &line : alphabet) {
+            visit(lines + QList<QByteArray>{line});
+            if (QTest::currentTestFailed())
+                return;
+        }
+    };
+    visit({});
+    if (!QTest::currentTestFailed())
+        QCOMPARE(files, 19531);
+}
+
+// Whatever code a user drops on the list: one block comes back, with every line that is not blank
+// at the code's ends (a line equal to the separator with a trailing blank).
+void TestSnippetFile::everyTypedCodeLineComesBack()
+{
+    const QString sep = QString(kSep);
+    const QStringList typed{sep, "", "  ", "x", " " + sep, sep + " "};
+    for (const QString &caption : {QStringLiteral("A"), QString(), sep}) {
+        for (int n = 0; n <= 4; ++n) {
+            QList<int> digits(n, 0);
+            for (bool more = true; more;) {
+                QStringList code;
+                for (int d : digits)
+                    code << typed.at(d);
+                const Blocks back = SnippetFile::fromBytes(SnippetFile::toBytes({{caption, code}}));
+                QCOMPARE(back.size(), 1);
+                QStringList nonBlank;
+                for (const QString &line : code) {
+                    if (!line.trimmed().isEmpty())
+                        nonBlank << line.trimmed();
+                }
+                QStringList backNonBlank;
+                for (const QString &line : back.first().code) {
+                    if (!line.trimmed().isEmpty())
+                        backNonBlank << line.trimmed();
+                }
+                QCOMPARE(backNonBlank, nonBlank);
+                QCOMPARE(back.first().caption.trimmed(), caption);
+                more = false;
+                for (int i = 0; i < n && !more; ++i) {
+                    more = ++digits[i] < typed.size();
+                    if (!more)
+                        digits[i] = 0;
+                }
+            }
+        }
+    }
 }
 
 void TestSnippetFile::readsByBareNameInWorkingDirectory()
@@ -192,33 +279,41 @@ void TestSnippetFile::readsByBareNameInWorkingDirectory()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
     const Blocks blocks{{"A", {"1"}}};
-    QVERIFY(SnippetFile::write(SnippetFile::fileName(), blocks, nullptr));
+    QVERIFY(SnippetFile::write(SnippetFile::fileName(), blocks));
     QVERIFY(QFile::exists(work.filePath("SQL-CodeList.MEM")));
-    QCOMPARE(SnippetFile::read(SnippetFile::fileName()).blocks, blocks);
+    QCOMPARE(SnippetFile::read(SnippetFile::fileName()).valueOr({}), blocks);
     QVERIFY(QDir::setCurrent(previous));
 }
 
 void TestSnippetFile::missingFileIsNoError()
 {
-    const SnippetFile::ReadResult result = SnippetFile::read(m_dir.filePath("none.mem"));
-    QVERIFY(!result.existed);
-    QVERIFY(result.errorText.isEmpty());
-    QVERIFY(result.blocks.isEmpty());
+    const Result<Blocks> result = SnippetFile::read(m_dir.filePath("none.mem"));
+    QVERIFY(result);
+    QVERIFY(result->isEmpty());
+}
+
+void TestSnippetFile::unreadableFileIsReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Each exists but cannot be read as a file, even by root; a FIFO would block the start for ever.
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("fifo") << "fifo";
 }
 
 void TestSnippetFile::unreadableFileIsReported()
 {
-    // A folder in the file's place exists but cannot be opened as a file, even by root.
+    QFETCH(QString, kind);
     QTemporaryDir work;
     QVERIFY(work.isValid());
-    QVERIFY(QDir(work.path()).mkdir(SnippetFile::fileName()));
     const QString path = work.filePath(SnippetFile::fileName());
-    const SnippetFile::ReadResult result = SnippetFile::read(path);
-    QVERIFY(result.existed);
-    const QString prefix = QStringLiteral("Datei %1 kann nicht geöffnet werden. ").arg(QFileInfo(path).absoluteFilePath());
-    QVERIFY2(result.errorText.startsWith(prefix), qPrintable(result.errorText));
-    QVERIFY(result.errorText.size() > prefix.size()); // the system's reason follows
-    QVERIFY(result.blocks.isEmpty());
+    if (kind == "folder")
+        QVERIFY(QDir(work.path()).mkdir(SnippetFile::fileName()));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const Result<Blocks> result = SnippetFile::read(path);
+    QVERIFY(!result);
+    QCOMPARE(result.error(), QStringLiteral("Datei %1 kann nicht geöffnet werden. Das ist keine gewöhnliche Datei.")
+                                 .arg(QFileInfo(path).absoluteFilePath()));
 }
 
 void TestSnippetFile::uncreatableFileIsReported_data()
@@ -237,8 +332,9 @@ void TestSnippetFile::uncreatableFileIsReported()
     QVERIFY(TestSupport::writeFile(work.filePath("plain"), "old"));
     QVERIFY(QDir(work.path()).mkdir("folder"));
     const QString path = work.filePath(relativePath);
-    QString error;
-    QVERIFY(!SnippetFile::write(path, {{"A", {"1"}}}, &error));
+    const Status written = SnippetFile::write(path, {{"A", {"1"}}});
+    QVERIFY(!written);
+    const QString &error = written.error();
     const QString prefix = QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(QFileInfo(path).absoluteFilePath());
     QVERIFY2(error.startsWith(prefix), qPrintable(error));
     QVERIFY(error.size() > prefix.size());
@@ -252,22 +348,23 @@ void TestSnippetFile::fullDiskKeepsOldFile()
     QVERIFY(work.isValid());
     const QString path = work.filePath(SnippetFile::fileName());
     const Blocks oldBlocks{{"Alt", {"select 1"}}};
-    QVERIFY(SnippetFile::write(path, oldBlocks, nullptr));
+    QVERIFY(SnippetFile::write(path, oldBlocks));
     const QByteArray old = TestSupport::readFile(path);
     Blocks bigger;
     for (int i = 0; i < 200; ++i)
         bigger.append({QStringLiteral("Block %1").arg(i), {QStringLiteral("select %1 from kunden").arg(i)}});
-    QString error;
+    Status written;
     {
         FileSizeLimit limit(1024);
         if (!limit.isActive())
             QSKIP("cannot lower the file-size limit here");
-        QVERIFY(!SnippetFile::write(path, bigger, &error));
+        written = SnippetFile::write(path, bigger);
     }
+    const QString &error = written.error();
     QVERIFY2(error.startsWith(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(path)), qPrintable(error));
     QCOMPARE(TestSupport::readFile(path), old);
     QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{SnippetFile::fileName()});
-    QCOMPARE(SnippetFile::read(path).blocks, oldBlocks);
+    QCOMPARE(SnippetFile::read(path).valueOr({}), oldBlocks);
 }
 
 void TestSnippetFile::model()

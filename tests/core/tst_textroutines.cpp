@@ -1,4 +1,5 @@
-// The window's text routines: repeating, searching from the right, suite paths, version record.
+// The window's text routines: repeating, searching from the right, trimming control characters,
+// suite paths, version record.
 
 #include "TextRoutines.h"
 
@@ -8,6 +9,8 @@
 #include "TestSupport.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void replicate();
     void posVonRechts_data();
     void posVonRechts();
+    void trimmedOfControls_data();
+    void trimmedOfControls();
     void suitePaths_data();
     void suitePaths();
     void versionOfTheBuiltProgram();
@@ -83,6 +88,24 @@ void TestTextRoutines::posVonRechts()
     QFETCH(QString, t);
     QFETCH(int, expected);
     QCOMPARE(POS_VON_RECHTS(n, s, t), expected);
+}
+
+void TestTextRoutines::trimmedOfControls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("only controls") << QStringLiteral(" \t\r\n\x01") << QString();
+    QTest::newRow("both ends, inside kept") << QStringLiteral("\x1f  a \t b\r\n ") << QStringLiteral("a \t b");
+    // 127 and the no-break space are above the blank: they stay.
+    QTest::newRow("delete and no-break space stay") << QStringLiteral("\x7f" "a" "\u00a0") << QStringLiteral("\x7f" "a" "\u00a0");
+}
+
+void TestTextRoutines::trimmedOfControls()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(::trimmedOfControls(text).toString(), trimmed);
 }
 
 void TestTextRoutines::suitePaths_data()
@@ -177,6 +200,9 @@ void TestTextRoutines::missingFileAndExeMapping()
     // A name that exists but cannot be read as a file has no version, and is not "missing".
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     QCOMPARE(DATEIVERSION(dir.filePath(QStringLiteral("folder"))), QString());
+    // Nor has a FIFO, which must not block the start waiting for a writer.
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.exe"))).constData(), 0600), 0);
+    QCOMPARE(DATEIVERSION(dir.filePath(QStringLiteral("fifo.exe"))), QString());
 }
 
 QTEST_GUILESS_MAIN(TestTextRoutines)

@@ -134,11 +134,10 @@ private slots:
     {
         Suite suite({QStringLiteral("A")});
         QVERIFY(QFile::remove(suite.root() + QStringLiteral("/DATEN/lib.sqlite")));
-        TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
-                                                       QStringLiteral("x"), SnippetFile::separator()},
-                             nullptr);
+        QVERIFY(TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
+                                                               QStringLiteral("x"), SnippetFile::separator()}));
         const QByteArray stored("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=7\r\n");
-        QVERIFY(TextFile::writeBytes(suite.settings(), stored, nullptr));
+        QVERIFY(TextFile::writeBytes(suite.settings(), stored));
         auto form = makeForm(suite);
         QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error).size(), 1);
         // The library file is missing: nothing was created in its place, later steps did not run.
@@ -148,17 +147,15 @@ private slots:
         QCOMPARE(form->AdvSQLMemoStyler1->autoCompletionList().size(), 97);
         // Closing after such a start keeps what the settings file held.
         QVERIFY(form->FormClose());
-        QByteArray bytes;
-        QVERIFY(TextFile::readBytes(suite.settings(), &bytes, nullptr));
+        const QByteArray bytes = TextFile::readBytes(suite.settings()).valueOr({});
         QCOMPARE(bytes, stored);
     }
 
     void snippetFileReadAtCreation()
     {
         Suite suite({QStringLiteral("A")});
-        TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
-                                                       QStringLiteral("select 1"), SnippetFile::separator()},
-                             nullptr);
+        QVERIFY(TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
+                                                               QStringLiteral("select 1"), SnippetFile::separator()}));
         auto form = makeForm(suite);
         QCOMPARE(form->AdvCodeList1Blocks->rowCount(), 1);
         QCOMPARE(form->AdvCodeList1Blocks->block(0).caption, QStringLiteral("Cap"));
@@ -236,8 +233,7 @@ private slots:
         form->Slider1->setValue(120);
         QVERIFY(form->FormClose());
         QVERIFY(!QFile::exists(SnippetFile::fileName()));
-        QByteArray bytes;
-        QVERIFY(TextFile::readBytes(suite.settings(), &bytes, nullptr));
+        const QByteArray bytes = TextFile::readBytes(suite.settings()).valueOr({});
         QCOMPARE(bytes, QByteArray("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=2\r\n"));
         QVERIFY(m_sounds.played().isEmpty());
     }
@@ -256,8 +252,7 @@ private slots:
         QVERIFY(form->FormClose());
         QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Browse);
         QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("GESPEICHERT")});
-        QByteArray snippets;
-        QVERIFY(TextFile::readBytes(SnippetFile::fileName(), &snippets, nullptr));
+        const QByteArray snippets = TextFile::readBytes(SnippetFile::fileName()).valueOr({});
         QCOMPARE(snippets, QByteArray(50, '*') + "\r\n");
         QVERIFY(form->Tbl_SQLDatenbank->fieldAsBytes(QStringLiteral("SQL_BEFEHL")).contains(" x"));
     }
@@ -267,8 +262,7 @@ private slots:
         Suite suite({});
         auto form = makeForm(suite);
         QVERIFY(form->FormClose());
-        QByteArray bytes;
-        QVERIFY(TextFile::readBytes(suite.settings(), &bytes, nullptr));
+        const QByteArray bytes = TextFile::readBytes(suite.settings()).valueOr({});
         QVERIFY(bytes.contains("ADT_ID=0\r\n"));
     }
 

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include <functional>
+
 class QMenu;
 class QTimer;
 class UserPrompts;
@@ -34,11 +36,6 @@ public:
     void reloadFromField(const QByteArray &stored) override;
     bool isModified() const override { return m_fieldModified; }
     QByteArray contentForPost() const override;
-
-    // Asks the host for edit state before a user change; false means the change must not be made.
-    bool beginUserChange();
-    // Ends a change begun with beginUserChange (it also ends by itself once the event loop runs).
-    void endUserChange();
 
     // --- text as lines: every line the editor shows; an empty editor holds no line ---
     QStringList textLines() const;
@@ -82,24 +79,10 @@ public:
     void showCompletionList();
     void setLexer(QsciLexer *lexer = nullptr) override;
 
-    // --- search support for the find and replace dialogs ---
-    struct SearchOptions
-    {
-        bool matchCase = false;
-        bool wholeWord = false;
-        bool regex = false;
-    };
-    // Marks every occurrence; returns how many there are.
-    int highlightOccurrences(const QString &text, SearchOptions options);
-    void clearOccurrenceHighlights();
-    // Finds the next hit from byte position `from` (downwards) or before it (upwards) and selects it.
-    bool findAndSelect(const QString &text, SearchOptions options, bool forward, long from);
-    // True when the selection is exactly one hit of `text`.
-    bool selectionIsHit(const QString &text, SearchOptions options) const;
-    // Replaces every hit as one user change; the caret stays. -1 when the change was refused.
-    int replaceAllHits(const QString &text, const QString &with, SearchOptions options);
     // Positions (bytes) of highlighted web/mail address ranges, for tests and tooltips.
     QList<QPair<int, int>> addressRanges() const;
+    // Positions (bytes) of the marked characters that will be stored as "?".
+    QList<QPair<int, int>> unstorableRanges() const;
 
     // Editor error boxes (a failed default load of a dropped file).
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
@@ -133,9 +116,13 @@ Q_SIGNALS:
     void fileDropped(const QString &path, bool *defaultHandling, bool *stop);
     // Something other than a text move inside the editor was dropped (DBAdvMemo1DragDrop).
     void dropped(QObject *source, const QPoint &point);
+    // Characters the stored code page cannot hold (stored as "?") came into the text; each is
+    // named once per loaded text.
+    void unstorableCharactersEntered(const QStringList &characters);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
@@ -148,19 +135,40 @@ protected:
 
 private:
     friend class ProgrammaticEdit;
+    friend class UserChange;
+    // Asks the host for edit state before a user change; false means the change must not be made.
+    bool beginUserChange();
+    void endUserChange();
+    // Runs `edit` as one user change when the host grants edit state; false when refused.
+    bool asUserChange(const std::function<void()> &edit);
     void applySettings();
     void applyMarginLook();
     void defineMarkers();
     void onModifyAttempt();
     void onModified(int position, int type, int length, int linesAdded);
     void onCharAdded(int ch);
-    void autoCorrectBefore(long wordEnd);
+    // Corrects the word that ends at `wordEnd`; returns where the word ends now.
+    long autoCorrectBefore(long wordEnd);
     void markLines(int first, int last);
-    void scanAddresses(int firstLine, int lastLine);
+    void defineScanIndicators();
+    QString lineText(int line) const; // without its line break
+    // Clears what is known of the text, then scans every line.
+    void rescanAll();
+    // Marks addresses and unstorable characters on the lines; names characters not named before.
+    void scanLines(int firstLine, int lastLine);
+    void markAddresses(const QString &text, long lineStart);
+    QStringList markUnstorable(const QString &text, long lineStart);
+    QList<QPair<int, int>> indicatorRanges(int indicator) const;
     void clearChangeMarks();
     void applyFontToLexer();
     void armReadOnly(bool on);
     bool keyMayEdit(const QKeyEvent *e) const;
+    // Completion, clipboard and undo keys; true when the key was one of them.
+    bool handleCommandKey(QKeyEvent *e);
+    // Plain Tab: corrects the word it ends, then moves on by smart tab or to the next tab stop.
+    void insertTab();
+    // The column of the next word start on the nearest non-blank line above the caret; -1 for none.
+    int smartTabColumn() const;
 
     FieldLinkHost *m_host = nullptr;
     UserPrompts *m_prompts = nullptr;
@@ -173,6 +181,7 @@ private:
     bool m_loading = false;
     QFont m_font;
     QStringList m_completionEntries;
+    QStringList m_namedUnstorable; // unstorable characters already reported for this text
     QTimer *m_completionTimer = nullptr;
 };
 
@@ -187,4 +196,25 @@ public:
 
 private:
     DBAdvMemo *m_editor;
+};
+
+// One user change: asks the host for edit state when it opens (or lets Scintilla ask on its first
+// edit) and ends the change when it closes. Inside a change already in progress it leaves the end
+// to the outer one.
+class UserChange
+{
+public:
+    enum class Ask { Now, OnFirstEdit };
+    explicit UserChange(DBAdvMemo *editor, Ask ask = Ask::Now);
+    ~UserChange();
+    UserChange(const UserChange &) = delete;
+    UserChange &operator=(const UserChange &) = delete;
+
+    // False when the host refused edit state: the change must not be made.
+    bool allowed() const { return m_allowed; }
+
+private:
+    DBAdvMemo *m_editor;
+    bool m_outer;
+    bool m_allowed = true;
 };

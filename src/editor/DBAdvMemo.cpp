@@ -54,6 +54,7 @@ UserChange::~UserChange()
 
 DBAdvMemo::DBAdvMemo(QWidget *parent)
     : QsciScintilla(parent)
+    , m_marks(this)
 {
     setObjectName(QStringLiteral("DBAdvMemo1"));
     m_completionTimer = new QTimer(this);
@@ -129,7 +130,6 @@ void DBAdvMemo::applySettings()
         setMarkerBackgroundColor(Qt::gray, foldMarker);
     }
 
-    defineScanIndicators();
     applyMarginLook();
 }
 
@@ -257,7 +257,7 @@ void DBAdvMemo::onModified(int position, int type, int length, int linesAdded)
         last = int(SendScintilla(SCI_LINEFROMPOSITION, position + length));
     Q_UNUSED(linesAdded);
     markLines(first, last);
-    scanLines(first, last);
+    nameUnstorable(m_marks.scanLines(first, last));
 }
 
 // --- commands through the guard --------------------------------------------------------------
@@ -330,7 +330,13 @@ void DBAdvMemo::setText(const QString &text)
         m_loading = false;
     }
     clearChangeMarks();
-    rescanAll();
+    nameUnstorable(m_marks.rescanAll());
+}
+
+void DBAdvMemo::nameUnstorable(const QStringList &characters)
+{
+    if (!characters.isEmpty())
+        Q_EMIT unstorableCharactersEntered(characters);
 }
 
 bool DBAdvMemo::isUndoAvailable() const

@@ -4,6 +4,7 @@
 // Undo depth is Scintilla's (unbounded): it cannot drop its oldest steps, and more undo loses nothing.
 
 #include "FieldLink.h"
+#include "TextMarks.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -39,6 +40,7 @@ public:
 
     // --- text as lines: every line the editor shows; an empty editor holds no line ---
     QStringList textLines() const;
+    QString lineText(int line) const; // without its line break
     int caretLine() const;
     // Whole-text replacement without asking for edit state and without marking a change.
     void replaceWholeText(const QStringList &lines);
@@ -80,9 +82,9 @@ public:
     void setLexer(QsciLexer *lexer = nullptr) override;
 
     // Positions (bytes) of highlighted web/mail address ranges, for tests and tooltips.
-    QList<QPair<int, int>> addressRanges() const;
+    QList<QPair<int, int>> addressRanges() const { return m_marks.addressRanges(); }
     // Positions (bytes) of the marked characters that will be stored as "?".
-    QList<QPair<int, int>> unstorableRanges() const;
+    QList<QPair<int, int>> unstorableRanges() const { return m_marks.unstorableRanges(); }
 
     // Editor error boxes (a failed default load of a dropped file).
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
@@ -150,15 +152,8 @@ private:
     // Corrects the word that ends at `wordEnd`; returns where the word ends now.
     long autoCorrectBefore(long wordEnd);
     void markLines(int first, int last);
-    void defineScanIndicators();
-    QString lineText(int line) const; // without its line break
-    // Clears what is known of the text, then scans every line.
-    void rescanAll();
-    // Marks addresses and unstorable characters on the lines; names characters not named before.
-    void scanLines(int firstLine, int lastLine);
-    void markAddresses(const QString &text, long lineStart);
-    QStringList markUnstorable(const QString &text, long lineStart);
-    QList<QPair<int, int>> indicatorRanges(int indicator) const;
+    // Reports characters that the marks found to be unstorable and not named before.
+    void nameUnstorable(const QStringList &characters);
     void clearChangeMarks();
     void applyFontToLexer();
     void armReadOnly(bool on);
@@ -181,8 +176,8 @@ private:
     bool m_loading = false;
     QFont m_font;
     QStringList m_completionEntries;
-    QStringList m_namedUnstorable; // unstorable characters already reported for this text
     QTimer *m_completionTimer = nullptr;
+    TextMarks m_marks;
 };
 
 // Lifts the user-change guard for edits the program makes itself (loads, trimming, corrections).

@@ -47,6 +47,14 @@ QStringList DBAdvMemo::textLines() const
     return whole.split(breaks);
 }
 
+QString DBAdvMemo::lineText(int line) const
+{
+    QString text = QsciScintilla::text(line);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
 int DBAdvMemo::caretLine() const
 {
     int line = 0;
@@ -81,7 +89,7 @@ void DBAdvMemo::replaceWholeText(const QStringList &lines)
         }
     }
     clearChangeMarks();
-    rescanAll();
+    nameUnstorable(m_marks.rescanAll());
 }
 
 void DBAdvMemo::clearAllText()
@@ -97,7 +105,7 @@ void DBAdvMemo::clearAllText()
         m_loading = false;
     }
     clearChangeMarks();
-    rescanAll();
+    nameUnstorable(m_marks.rescanAll());
     setCursorPosition(0, 0);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
     SendScintilla(SCI_SETXOFFSET, 0UL);

@@ -158,12 +158,8 @@ private:
     void applyFontToLexer();
     void armReadOnly(bool on);
     bool keyMayEdit(const QKeyEvent *e) const;
-    // Completion, clipboard and undo keys; true when the key was one of them.
-    bool handleCommandKey(QKeyEvent *e);
     // Plain Tab: corrects the word it ends, then moves on by smart tab or to the next tab stop.
     void insertTab();
-    // The column of the next word start on the nearest non-blank line above the caret; -1 for none.
-    int smartTabColumn() const;
 
     FieldLinkHost *m_host = nullptr;
     UserPrompts *m_prompts = nullptr;

@@ -14,6 +14,55 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace {
+
+// Completion, clipboard and undo keys; true when the key was one of them.
+bool handleCommandKey(DBAdvMemo *editor, QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (e->key() == Qt::Key_Space && (mods & Qt::ControlModifier)) {
+        // Ctrl+Space opens the completion list; Ctrl+Shift+Space asks for a parameter hint (none defined).
+        if (!(mods & Qt::ShiftModifier))
+            editor->showCompletionList();
+        return true;
+    }
+    if (e->matches(QKeySequence::Cut))
+        editor->cut();
+    else if (e->matches(QKeySequence::Paste))
+        editor->paste();
+    else if (e->matches(QKeySequence::Undo))
+        editor->undo();
+    else if (e->matches(QKeySequence::Redo) || (e->key() == Qt::Key_Y && mods == Qt::ControlModifier))
+        editor->redo();
+    else
+        return false;
+    return true;
+}
+
+// Smart tab: the column of the next word start on the nearest non-blank line above the caret;
+// -1 when there is none.
+int smartTabColumn(const DBAdvMemo *editor)
+{
+    int line = 0;
+    int index = 0;
+    editor->getCursorPosition(&line, &index);
+    const int column = int(editor->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN,
+                                                 editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+    for (int above = line - 1; above >= 0; --above) {
+        const QString text = editor->lineText(above);
+        if (text.trimmed().isEmpty())
+            continue;
+        for (int c = column + 1; c < text.size(); ++c) {
+            if (!text.at(c).isSpace() && text.at(c - 1).isSpace())
+                return c;
+        }
+        return -1;
+    }
+    return -1;
+}
+
+} // namespace
+
 // --- events ------------------------------------------------------------------------------------
 
 bool DBAdvMemo::keyMayEdit(const QKeyEvent *e) const
@@ -43,53 +92,12 @@ bool DBAdvMemo::focusNextPrevChild(bool next)
     return false;
 }
 
-bool DBAdvMemo::handleCommandKey(QKeyEvent *e)
-{
-    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (e->key() == Qt::Key_Space && (mods & Qt::ControlModifier)) {
-        // Ctrl+Space opens the completion list; Ctrl+Shift+Space asks for a parameter hint (none defined).
-        if (!(mods & Qt::ShiftModifier))
-            showCompletionList();
-        return true;
-    }
-    if (e->matches(QKeySequence::Cut))
-        cut();
-    else if (e->matches(QKeySequence::Paste))
-        paste();
-    else if (e->matches(QKeySequence::Undo))
-        undo();
-    else if (e->matches(QKeySequence::Redo) || (e->key() == Qt::Key_Y && mods == Qt::ControlModifier))
-        redo();
-    else
-        return false;
-    return true;
-}
-
-int DBAdvMemo::smartTabColumn() const
-{
-    int line = 0;
-    int index = 0;
-    getCursorPosition(&line, &index);
-    const int column = int(SendScintilla(SCI_GETCOLUMN, SendScintilla(SCI_GETCURRENTPOS)));
-    for (int above = line - 1; above >= 0; --above) {
-        const QString text = lineText(above);
-        if (text.trimmed().isEmpty())
-            continue;
-        for (int c = column + 1; c < text.size(); ++c) {
-            if (!text.at(c).isSpace() && text.at(c - 1).isSpace())
-                return c;
-        }
-        return -1;
-    }
-    return -1;
-}
-
 void DBAdvMemo::insertTab()
 {
     SendScintilla(SCI_BEGINUNDOACTION);
     // A Tab ends a word: correct it first, so the blanks after it line up.
     SendScintilla(SCI_SETEMPTYSELECTION, autoCorrectBefore(SendScintilla(SCI_GETCURRENTPOS)));
-    const int target = smartTabColumn();
+    const int target = smartTabColumn(this);
     if (target < 0) {
         SendScintilla(SCI_TAB);
     } else {
@@ -103,7 +111,7 @@ void DBAdvMemo::insertTab()
 
 void DBAdvMemo::keyPressEvent(QKeyEvent *e)
 {
-    if (handleCommandKey(e)) {
+    if (handleCommandKey(this, e)) {
         e->accept();
         return;
     }

@@ -37,8 +37,24 @@ ProgrammaticEdit::~ProgrammaticEdit()
         m_editor->armReadOnly(true);
 }
 
+UserChange::UserChange(DBAdvMemo *editor, Ask ask)
+    : m_editor(editor)
+    , m_outer(!editor->m_granted)
+{
+    if (ask == Ask::Now)
+        m_allowed = m_editor->beginUserChange();
+}
+
+UserChange::~UserChange()
+{
+    // Also ends a change that Scintilla's own edit was granted while the scope was open.
+    if (m_outer)
+        m_editor->endUserChange();
+}
+
 DBAdvMemo::DBAdvMemo(QWidget *parent)
     : QsciScintilla(parent)
+    , m_marks(this)
 {
     setObjectName(QStringLiteral("DBAdvMemo1"));
     m_completionTimer = new QTimer(this);
@@ -114,16 +130,6 @@ void DBAdvMemo::applySettings()
         setMarkerBackgroundColor(Qt::gray, foldMarker);
     }
 
-    // Web and mail addresses: blue text and a blue underline.
-    SendScintilla(SCI_INDICSETSTYLE, 8, INDIC_TEXTFORE);
-    SendScintilla(SCI_INDICSETFORE, 8, QColor(Qt::blue));
-    SendScintilla(SCI_INDICSETSTYLE, 9, INDIC_PLAIN);
-    SendScintilla(SCI_INDICSETFORE, 9, QColor(Qt::blue));
-    // Occurrences of the find dialog's text.
-    SendScintilla(SCI_INDICSETSTYLE, 10, INDIC_STRAIGHTBOX);
-    SendScintilla(SCI_INDICSETFORE, 10, QColor(0xFF, 0xC0, 0x00));
-    SendScintilla(SCI_INDICSETALPHA, 10, 110);
-    SendScintilla(SCI_INDICSETUNDER, 10, 1);
     applyMarginLook();
 }
 
@@ -203,8 +209,6 @@ bool DBAdvMemo::beginUserChange()
         return false;
     m_granted = true;
     armReadOnly(false);
-    // Callers outside the editor's own handlers may not end the change: close it once idle.
-    QTimer::singleShot(0, this, &DBAdvMemo::endUserChange);
     return true;
 }
 
@@ -253,81 +257,68 @@ void DBAdvMemo::onModified(int position, int type, int length, int linesAdded)
         last = int(SendScintilla(SCI_LINEFROMPOSITION, position + length));
     Q_UNUSED(linesAdded);
     markLines(first, last);
-    scanAddresses(first, last);
+    nameUnstorable(m_marks.scanLines(first, last));
 }
 
 // --- commands through the guard --------------------------------------------------------------
 
+bool DBAdvMemo::asUserChange(const std::function<void()> &edit)
+{
+    UserChange change(this);
+    if (!change.allowed())
+        return false;
+    edit();
+    return true;
+}
+
 void DBAdvMemo::cut()
 {
-    if (!hasSelectedText() || !beginUserChange())
-        return;
-    QsciScintilla::cut();
-    endUserChange();
+    if (hasSelectedText())
+        asUserChange([this] { QsciScintilla::cut(); });
 }
 
 void DBAdvMemo::paste()
 {
-    if (QGuiApplication::clipboard()->text().isEmpty() || !beginUserChange())
-        return;
-    QsciScintilla::paste();
-    endUserChange();
+    if (!QGuiApplication::clipboard()->text().isEmpty())
+        asUserChange([this] { QsciScintilla::paste(); });
 }
 
 void DBAdvMemo::undo()
 {
-    if (!isUndoAvailable() || !beginUserChange())
-        return;
-    QsciScintilla::undo();
-    endUserChange();
+    if (isUndoAvailable())
+        asUserChange([this] { QsciScintilla::undo(); });
 }
 
 void DBAdvMemo::redo()
 {
-    if (!isRedoAvailable() || !beginUserChange())
-        return;
-    QsciScintilla::redo();
-    endUserChange();
+    if (isRedoAvailable())
+        asUserChange([this] { QsciScintilla::redo(); });
 }
 
 void DBAdvMemo::removeSelectedText()
 {
-    if (!hasSelectedText() || !beginUserChange())
-        return;
-    QsciScintilla::removeSelectedText();
-    endUserChange();
+    if (hasSelectedText())
+        asUserChange([this] { QsciScintilla::removeSelectedText(); });
 }
 
 void DBAdvMemo::replaceSelectedText(const QString &text)
 {
-    if (!beginUserChange())
-        return;
-    QsciScintilla::replaceSelectedText(text);
-    endUserChange();
+    asUserChange([&] { QsciScintilla::replaceSelectedText(text); });
 }
 
 void DBAdvMemo::replace(const QString &replaceStr)
 {
-    if (!beginUserChange())
-        return;
-    QsciScintilla::replace(replaceStr);
-    endUserChange();
+    asUserChange([&] { QsciScintilla::replace(replaceStr); });
 }
 
 void DBAdvMemo::insert(const QString &text)
 {
-    if (!beginUserChange())
-        return;
-    QsciScintilla::insert(text);
-    endUserChange();
+    asUserChange([&] { QsciScintilla::insert(text); });
 }
 
 void DBAdvMemo::insertAt(const QString &text, int line, int index)
 {
-    if (!beginUserChange())
-        return;
-    QsciScintilla::insertAt(text, line, index);
-    endUserChange();
+    asUserChange([&] { QsciScintilla::insertAt(text, line, index); });
 }
 
 void DBAdvMemo::setText(const QString &text)
@@ -339,7 +330,13 @@ void DBAdvMemo::setText(const QString &text)
         m_loading = false;
     }
     clearChangeMarks();
-    scanAddresses(0, QsciScintilla::lines() - 1);
+    nameUnstorable(m_marks.rescanAll());
+}
+
+void DBAdvMemo::nameUnstorable(const QStringList &characters)
+{
+    if (!characters.isEmpty())
+        Q_EMIT unstorableCharactersEntered(characters);
 }
 
 bool DBAdvMemo::isUndoAvailable() const
@@ -368,13 +365,11 @@ bool DBAdvMemo::isReadOnly() const
 
 bool DBAdvMemo::insertTextAtPoint(const QString &text, const QPoint &point)
 {
-    if (!beginUserChange())
-        return false;
-    const long pos = SendScintilla(SCI_POSITIONFROMPOINT, point.x(), point.y());
-    SendScintilla(SCI_SETEMPTYSELECTION, pos);
-    SendScintilla(SCI_INSERTTEXT, pos, text.toUtf8().constData());
-    endUserChange();
-    return true;
+    return asUserChange([&] {
+        const long pos = SendScintilla(SCI_POSITIONFROMPOINT, point.x(), point.y());
+        SendScintilla(SCI_SETEMPTYSELECTION, pos);
+        SendScintilla(SCI_INSERTTEXT, pos, text.toUtf8().constData());
+    });
 }
 
 QString DBAdvMemo::openErrorText(const QString &path, const QString &reason)

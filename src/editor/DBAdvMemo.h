@@ -4,11 +4,14 @@
 // Undo depth is Scintilla's (unbounded): it cannot drop its oldest steps, and more undo loses nothing.
 
 #include "FieldLink.h"
+#include "TextMarks.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QFont>
 #include <QStringList>
+
+#include <functional>
 
 class QMenu;
 class QTimer;
@@ -35,13 +38,9 @@ public:
     bool isModified() const override { return m_fieldModified; }
     QByteArray contentForPost() const override;
 
-    // Asks the host for edit state before a user change; false means the change must not be made.
-    bool beginUserChange();
-    // Ends a change begun with beginUserChange (it also ends by itself once the event loop runs).
-    void endUserChange();
-
     // --- text as lines: every line the editor shows; an empty editor holds no line ---
     QStringList textLines() const;
+    QString lineText(int line) const; // without its line break
     int caretLine() const;
     // Whole-text replacement without asking for edit state and without marking a change.
     void replaceWholeText(const QStringList &lines);
@@ -82,24 +81,10 @@ public:
     void showCompletionList();
     void setLexer(QsciLexer *lexer = nullptr) override;
 
-    // --- search support for the find and replace dialogs ---
-    struct SearchOptions
-    {
-        bool matchCase = false;
-        bool wholeWord = false;
-        bool regex = false;
-    };
-    // Marks every occurrence; returns how many there are.
-    int highlightOccurrences(const QString &text, SearchOptions options);
-    void clearOccurrenceHighlights();
-    // Finds the next hit from byte position `from` (downwards) or before it (upwards) and selects it.
-    bool findAndSelect(const QString &text, SearchOptions options, bool forward, long from);
-    // True when the selection is exactly one hit of `text`.
-    bool selectionIsHit(const QString &text, SearchOptions options) const;
-    // Replaces every hit as one user change; the caret stays. -1 when the change was refused.
-    int replaceAllHits(const QString &text, const QString &with, SearchOptions options);
     // Positions (bytes) of highlighted web/mail address ranges, for tests and tooltips.
-    QList<QPair<int, int>> addressRanges() const;
+    QList<QPair<int, int>> addressRanges() const { return m_marks.addressRanges(); }
+    // Positions (bytes) of the marked characters that will be stored as "?".
+    QList<QPair<int, int>> unstorableRanges() const { return m_marks.unstorableRanges(); }
 
     // Editor error boxes (a failed default load of a dropped file).
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
@@ -133,9 +118,13 @@ Q_SIGNALS:
     void fileDropped(const QString &path, bool *defaultHandling, bool *stop);
     // Something other than a text move inside the editor was dropped (DBAdvMemo1DragDrop).
     void dropped(QObject *source, const QPoint &point);
+    // Characters the stored code page cannot hold (stored as "?") came into the text; each is
+    // named once per loaded text.
+    void unstorableCharactersEntered(const QStringList &characters);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
@@ -148,19 +137,29 @@ protected:
 
 private:
     friend class ProgrammaticEdit;
+    friend class UserChange;
+    // Asks the host for edit state before a user change; false means the change must not be made.
+    bool beginUserChange();
+    void endUserChange();
+    // Runs `edit` as one user change when the host grants edit state; false when refused.
+    bool asUserChange(const std::function<void()> &edit);
     void applySettings();
     void applyMarginLook();
     void defineMarkers();
     void onModifyAttempt();
     void onModified(int position, int type, int length, int linesAdded);
     void onCharAdded(int ch);
-    void autoCorrectBefore(long wordEnd);
+    // Corrects the word that ends at `wordEnd`; returns where the word ends now.
+    long autoCorrectBefore(long wordEnd);
     void markLines(int first, int last);
-    void scanAddresses(int firstLine, int lastLine);
+    // Reports characters that the marks found to be unstorable and not named before.
+    void nameUnstorable(const QStringList &characters);
     void clearChangeMarks();
     void applyFontToLexer();
     void armReadOnly(bool on);
     bool keyMayEdit(const QKeyEvent *e) const;
+    // Plain Tab: corrects the word it ends, then moves on by smart tab or to the next tab stop.
+    void insertTab();
 
     FieldLinkHost *m_host = nullptr;
     UserPrompts *m_prompts = nullptr;
@@ -174,6 +173,7 @@ private:
     QFont m_font;
     QStringList m_completionEntries;
     QTimer *m_completionTimer = nullptr;
+    TextMarks m_marks;
 };
 
 // Lifts the user-change guard for edits the program makes itself (loads, trimming, corrections).
@@ -187,4 +187,25 @@ public:
 
 private:
     DBAdvMemo *m_editor;
+};
+
+// One user change: asks the host for edit state when it opens (or lets Scintilla ask on its first
+// edit) and ends the change when it closes. Inside a change already in progress it leaves the end
+// to the outer one.
+class UserChange
+{
+public:
+    enum class Ask { Now, OnFirstEdit };
+    explicit UserChange(DBAdvMemo *editor, Ask ask = Ask::Now);
+    ~UserChange();
+    UserChange(const UserChange &) = delete;
+    UserChange &operator=(const UserChange &) = delete;
+
+    // False when the host refused edit state: the change must not be made.
+    bool allowed() const { return m_allowed; }
+
+private:
+    DBAdvMemo *m_editor;
+    bool m_outer;
+    bool m_allowed = true;
 };

@@ -1,5 +1,5 @@
 // DBAdvMemo: keyboard, input method, drag and drop, context menu and clipboard formats.
-// Each path that changes text asks for edit state first (beginUserChange) and ends the change after.
+// Each path that changes text runs as one UserChange: edit state is asked for first.
 #include "DBAdvMemo.h"
 
 #include "UserPrompts.h"
@@ -14,6 +14,55 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace {
+
+// Completion, clipboard and undo keys; true when the key was one of them.
+bool handleCommandKey(DBAdvMemo *editor, QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (e->key() == Qt::Key_Space && (mods & Qt::ControlModifier)) {
+        // Ctrl+Space opens the completion list; Ctrl+Shift+Space asks for a parameter hint (none defined).
+        if (!(mods & Qt::ShiftModifier))
+            editor->showCompletionList();
+        return true;
+    }
+    if (e->matches(QKeySequence::Cut))
+        editor->cut();
+    else if (e->matches(QKeySequence::Paste))
+        editor->paste();
+    else if (e->matches(QKeySequence::Undo))
+        editor->undo();
+    else if (e->matches(QKeySequence::Redo) || (e->key() == Qt::Key_Y && mods == Qt::ControlModifier))
+        editor->redo();
+    else
+        return false;
+    return true;
+}
+
+// Smart tab: the column of the next word start on the nearest non-blank line above the caret;
+// -1 when there is none.
+int smartTabColumn(const DBAdvMemo *editor)
+{
+    int line = 0;
+    int index = 0;
+    editor->getCursorPosition(&line, &index);
+    const int column = int(editor->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN,
+                                                 editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+    for (int above = line - 1; above >= 0; --above) {
+        const QString text = editor->lineText(above);
+        if (text.trimmed().isEmpty())
+            continue;
+        for (int c = column + 1; c < text.size(); ++c) {
+            if (!text.at(c).isSpace() && text.at(c - 1).isSpace())
+                return c;
+        }
+        return -1;
+    }
+    return -1;
+}
+
+} // namespace
+
 // --- events ------------------------------------------------------------------------------------
 
 bool DBAdvMemo::keyMayEdit(const QKeyEvent *e) const
@@ -23,9 +72,11 @@ bool DBAdvMemo::keyMayEdit(const QKeyEvent *e) const
     case Qt::Key_Enter:
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
+        return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return true;
+        // Ctrl+Tab and Alt+Tab belong to the window and the desktop, never to the text.
+        return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     default:
         break;
     }
@@ -33,35 +84,49 @@ bool DBAdvMemo::keyMayEdit(const QKeyEvent *e) const
     return !text.isEmpty() && text.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }
 
+bool DBAdvMemo::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab indent and unindent. Scintilla would hand them to the window's focus chain
+    // while the document is read-only, which it is between user changes.
+    Q_UNUSED(next);
+    return false;
+}
+
+void DBAdvMemo::insertTab()
+{
+    SendScintilla(SCI_BEGINUNDOACTION);
+    // A Tab ends a word: correct it first, so the blanks after it line up.
+    SendScintilla(SCI_SETEMPTYSELECTION, autoCorrectBefore(SendScintilla(SCI_GETCURRENTPOS)));
+    const int target = smartTabColumn(this);
+    if (target < 0) {
+        SendScintilla(SCI_TAB);
+    } else {
+        // Smart tab: on to the next word start of the nearest non-blank line above.
+        const int column = int(SendScintilla(SCI_GETCOLUMN, SendScintilla(SCI_GETCURRENTPOS)));
+        const QByteArray blanks(target - column, ' ');
+        SendScintilla(SCI_ADDTEXT, blanks.size(), blanks.constData());
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
 void DBAdvMemo::keyPressEvent(QKeyEvent *e)
 {
-    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (e->key() == Qt::Key_Space && (mods & Qt::ControlModifier)) {
-        // Ctrl+Space opens the completion list; Ctrl+Shift+Space asks for a parameter hint (none defined).
-        if (!(mods & Qt::ShiftModifier))
-            showCompletionList();
+    if (handleCommandKey(this, e)) {
         e->accept();
         return;
     }
-    if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Undo)
-        || e->matches(QKeySequence::Redo) || (e->key() == Qt::Key_Y && mods == Qt::ControlModifier)) {
-        if (e->matches(QKeySequence::Cut))
-            cut();
-        else if (e->matches(QKeySequence::Paste))
-            paste();
-        else if (e->matches(QKeySequence::Undo))
-            undo();
-        else
-            redo();
+    // Keys that do not edit may still start a change inside Scintilla (key bindings): the scope
+    // ends whatever was granted while the key was handled.
+    UserChange change(this, keyMayEdit(e) ? UserChange::Ask::Now : UserChange::Ask::OnFirstEdit);
+    if (!change.allowed()) {
         e->accept();
         return;
     }
-    if (keyMayEdit(e) && !beginUserChange()) {
+    if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::NoModifier && !isListActive() && !hasSelectedText()) {
+        insertTab();
         e->accept();
         return;
     }
-    const bool plainTab = e->key() == Qt::Key_Tab && mods == Qt::NoModifier && !isListActive() && !hasSelectedText();
-    const long before = SendScintilla(SCI_GETCURRENTPOS);
     // A line break is an undo step of its own, so typing is undone line by line.
     const bool lineBreak = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !isListActive();
     if (lineBreak)
@@ -69,9 +134,6 @@ void DBAdvMemo::keyPressEvent(QKeyEvent *e)
     QsciScintilla::keyPressEvent(e);
     if (lineBreak)
         SendScintilla(SCI_ENDUNDOACTION);
-    if (plainTab && SendScintilla(SCI_GETCURRENTPOS) > before)
-        autoCorrectBefore(before);
-    endUserChange();
 }
 
 void DBAdvMemo::keyReleaseEvent(QKeyEvent *e)
@@ -82,12 +144,13 @@ void DBAdvMemo::keyReleaseEvent(QKeyEvent *e)
 
 void DBAdvMemo::inputMethodEvent(QInputMethodEvent *e)
 {
-    if ((!e->commitString().isEmpty() || !e->preeditString().isEmpty()) && !beginUserChange()) {
+    const bool edits = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
+    UserChange change(this, edits ? UserChange::Ask::Now : UserChange::Ask::OnFirstEdit);
+    if (!change.allowed()) {
         e->accept();
         return;
     }
     QsciScintilla::inputMethodEvent(e);
-    endUserChange();
 }
 
 void DBAdvMemo::dragEnterEvent(QDragEnterEvent *e)
@@ -137,12 +200,8 @@ void DBAdvMemo::dropEvent(QDropEvent *e)
     QObject *source = e->source();
     if (source == this || source == viewport()) {
         // Moving or copying a selection inside the editor is a user change.
-        if (!beginUserChange()) {
+        if (!asUserChange([&] { QsciScintilla::dropEvent(e); }))
             e->ignore();
-            return;
-        }
-        QsciScintilla::dropEvent(e);
-        endUserChange();
         return;
     }
     e->acceptProposedAction();

@@ -1,4 +1,4 @@
-// DBAdvMemo: lines, loading, change marks, markers, addresses, folding, font and completion.
+// DBAdvMemo: lines, loading, change marks, markers, folding, font and completion.
 #include "DBAdvMemo.h"
 
 #include "TextFile.h"
@@ -13,27 +13,8 @@
 
 namespace {
 
-constexpr int kAddressText = 8;
-constexpr int kAddressLine = 9;
 constexpr int kPictureMask = 0x0F;
 constexpr int kFoldMargin = 3;
-
-const QRegularExpression &addressPattern()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"((?:\b(?:https?|ftp|file)://|\bwww\.|\bmailto:)[^\s"'<>()]+|\b[\w.+-]+@[\w-]+(?:\.[\w-]+)+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-// Line text without its line break.
-QString plainLine(const QsciScintilla *editor, int line)
-{
-    QString text = editor->text(line);
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
-}
 
 // The system's fixed-pitch face, or the first monospaced face installed.
 QFont fixedPitchFallback(int pointSize)
@@ -64,6 +45,14 @@ QStringList DBAdvMemo::textLines() const
         return {};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return whole.split(breaks);
+}
+
+QString DBAdvMemo::lineText(int line) const
+{
+    QString text = QsciScintilla::text(line);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
 }
 
 int DBAdvMemo::caretLine() const
@@ -100,7 +89,7 @@ void DBAdvMemo::replaceWholeText(const QStringList &lines)
         }
     }
     clearChangeMarks();
-    scanAddresses(0, count - 1);
+    nameUnstorable(m_marks.rescanAll());
 }
 
 void DBAdvMemo::clearAllText()
@@ -116,6 +105,7 @@ void DBAdvMemo::clearAllText()
         m_loading = false;
     }
     clearChangeMarks();
+    nameUnstorable(m_marks.rescanAll());
     setCursorPosition(0, 0);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
     SendScintilla(SCI_SETXOFFSET, 0UL);
@@ -151,7 +141,7 @@ void DBAdvMemo::trimTrailingBlanks()
     ProgrammaticEdit edit(this);
     bool grouped = false;
     for (int line = QsciScintilla::lines() - 1; line >= 0; --line) {
-        const QString text = plainLine(this, line);
+        const QString text = lineText(line);
         int keep = int(text.size());
         while (keep > 0 && text.at(keep - 1).unicode() <= 32)
             --keep;
@@ -270,49 +260,6 @@ void DBAdvMemo::foldPass()
     recolor();
 }
 
-// --- addresses and occurrences -------------------------------------------------------------
-
-void DBAdvMemo::scanAddresses(int firstLine, int lastLine)
-{
-    const int count = QsciScintilla::lines();
-    lastLine = qMin(lastLine, count - 1);
-    for (int line = qMax(firstLine, 0); line <= lastLine; ++line) {
-        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
-        const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
-        for (int indicator : {kAddressText, kAddressLine}) {
-            SendScintilla(SCI_SETINDICATORCURRENT, indicator);
-            SendScintilla(SCI_INDICATORCLEARRANGE, start, end - start);
-        }
-        const QString text = plainLine(this, line);
-        auto it = addressPattern().globalMatch(text);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            const long from = start + text.left(m.capturedStart()).toUtf8().size();
-            const long length = m.captured().toUtf8().size();
-            for (int indicator : {kAddressText, kAddressLine}) {
-                SendScintilla(SCI_SETINDICATORCURRENT, indicator);
-                SendScintilla(SCI_INDICATORFILLRANGE, from, length);
-            }
-        }
-    }
-}
-
-QList<QPair<int, int>> DBAdvMemo::addressRanges() const
-{
-    QList<QPair<int, int>> ranges;
-    const long length = SendScintilla(SCI_GETLENGTH);
-    long pos = 0;
-    while (pos < length) {
-        const long end = SendScintilla(SCI_INDICATOREND, kAddressText, pos);
-        if (SendScintilla(SCI_INDICATORVALUEAT, kAddressText, pos))
-            ranges.append({int(pos), int(end - pos)});
-        if (end <= pos)
-            break;
-        pos = end;
-    }
-    return ranges;
-}
-
 // --- font, lexer, completion, correction ------------------------------------------------------
 
 void DBAdvMemo::setEditorFont(const QString &family, int pointSize)
@@ -384,17 +331,18 @@ void DBAdvMemo::onCharAdded(int ch)
         autoCorrectBefore(SendScintilla(SCI_GETCURRENTPOS) - 1);
 }
 
-void DBAdvMemo::autoCorrectBefore(long wordEnd)
+long DBAdvMemo::autoCorrectBefore(long wordEnd)
 {
     const long wordStart = SendScintilla(SCI_WORDSTARTPOSITION, wordEnd, 1L);
     if (wordEnd - wordStart != 5)
-        return;
+        return wordEnd;
     const QString word = text(int(wordStart), int(wordEnd));
     if (word != QLatin1String("selct") && word != QLatin1String("slect"))
-        return;
+        return wordEnd;
     // Part of the user's own keystroke, which already had its edit state granted.
     ProgrammaticEdit edit(this);
     SendScintilla(SCI_SETTARGETSTART, wordStart);
     SendScintilla(SCI_SETTARGETEND, wordEnd);
     SendScintilla(SCI_REPLACETARGET, 6UL, "select");
+    return wordStart + 6;
 }

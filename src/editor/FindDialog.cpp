@@ -18,6 +18,7 @@ using DialogControls::checkBox;
 FindDialog::FindDialog(DBAdvMemo *editor, UserPrompts *prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
     , m_editor(editor)
+    , m_search(editor)
     , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("AdvFindDialog1"));
@@ -98,14 +99,14 @@ void FindDialog::setSearchText(const QString &text)
     m_text->setText(text);
 }
 
-DBAdvMemo::SearchOptions FindDialog::options() const
+EditorSearch::Options FindDialog::options() const
 {
     return {m_matchCase->isChecked(), m_wholeWords->isChecked(), m_expression->isChecked()};
 }
 
 void FindDialog::refreshHighlights()
 {
-    m_editor->highlightOccurrences(m_text->text(), options());
+    m_search.highlightOccurrences(m_text->text(), options());
 }
 
 void FindDialog::toggleMore()
@@ -118,7 +119,7 @@ void FindDialog::toggleMore()
 
 bool FindDialog::searchFrom(bool forward, long from)
 {
-    return m_editor->findAndSelect(m_text->text(), options(), forward, from);
+    return m_search.findAndSelect(m_text->text(), options(), forward, from);
 }
 
 bool FindDialog::search(bool reverse)
@@ -161,6 +162,6 @@ void FindDialog::showEvent(QShowEvent *e)
 
 void FindDialog::hideEvent(QHideEvent *e)
 {
-    m_editor->clearOccurrenceHighlights();
+    m_search.clearOccurrenceHighlights();
     QDialog::hideEvent(e);
 }

@@ -3,6 +3,7 @@
 // highlights every occurrence while the search text is typed, toggles bookmarks.
 
 #include "DBAdvMemo.h"
+#include "EditorSearch.h"
 
 #include <QDialog>
 
@@ -29,12 +30,13 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
-    DBAdvMemo::SearchOptions options() const;
+    EditorSearch::Options options() const;
     void refreshHighlights();
     void toggleMore();
     bool searchFrom(bool forward, long from);
 
     DBAdvMemo *m_editor;
+    EditorSearch m_search;
     UserPrompts *m_prompts;
     QLineEdit *m_text;
     QCheckBox *m_matchCase;

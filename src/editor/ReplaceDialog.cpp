@@ -15,6 +15,7 @@ using DialogControls::button;
 ReplaceDialog::ReplaceDialog(DBAdvMemo *editor, UserPrompts *prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog)
     , m_editor(editor)
+    , m_search(editor)
     , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("AdvMemoFindReplaceDialog1"));
@@ -70,7 +71,7 @@ void ReplaceDialog::setReplaceText(const QString &text)
     m_with->setText(text);
 }
 
-DBAdvMemo::SearchOptions ReplaceDialog::options() const
+EditorSearch::Options ReplaceDialog::options() const
 {
     return {m_matchCase->isChecked(), m_wholeWord->isChecked(), false};
 }
@@ -86,7 +87,7 @@ bool ReplaceDialog::findNext()
     if (m_find->text().isEmpty())
         return false;
     const long from = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-    if (m_editor->findAndSelect(m_find->text(), options(), true, from))
+    if (m_search.findAndSelect(m_find->text(), options(), true, from))
         return true;
     notFound();
     return false;
@@ -96,18 +97,18 @@ bool ReplaceDialog::replaceOne()
 {
     if (m_find->text().isEmpty())
         return false;
-    if (m_editor->selectionIsHit(m_find->text(), options())) {
-        if (!m_editor->beginUserChange())
+    if (m_search.selectionIsHit(m_find->text(), options())) {
+        UserChange change(m_editor);
+        if (!change.allowed())
             return false;
         m_editor->replaceSelectedText(m_with->text());
-        m_editor->endUserChange();
     }
     return findNext();
 }
 
 int ReplaceDialog::replaceAll()
 {
-    const int count = m_editor->replaceAllHits(m_find->text(), m_with->text(), options());
+    const int count = m_search.replaceAllHits(m_find->text(), m_with->text(), options());
     if (count == 0)
         notFound();
     return qMax(count, 0);

@@ -4,6 +4,7 @@
 // user changes of DBAdvMemo1 and ask the statement table for edit state first.
 
 #include "DBAdvMemo.h"
+#include "EditorSearch.h"
 
 #include <QDialog>
 
@@ -28,10 +29,11 @@ public:
     int replaceAll();
 
 private:
-    DBAdvMemo::SearchOptions options() const;
+    EditorSearch::Options options() const;
     void notFound();
 
     DBAdvMemo *m_editor;
+    EditorSearch m_search;
     UserPrompts *m_prompts;
     QLineEdit *m_find;
     QLineEdit *m_with;

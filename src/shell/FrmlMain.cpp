@@ -227,6 +227,7 @@ void TForm1::wireComponents()
     DBAdvMemo1->setFieldLinkHost(Tbl_SQLDatenbank);
     Tbl_SQLDatenbank->attachLink(DBAdvMemo1);
     connect(DBAdvMemo1, &DBAdvMemo::keyReleased, this, &TForm1::DBAdvMemo1KeyUp);
+    wireEditorNotices();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

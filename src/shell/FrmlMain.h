@@ -129,6 +129,7 @@ private:
     void wireComponents();
     QString creationStep(int step, qint64 *rememberedId);
     void buildEditorToolBar(QWidget *panel);
+    void wireEditorNotices();
     bool saveBeforeRun();
     bool eventFilter(QObject *watched, QEvent *event) override;
 

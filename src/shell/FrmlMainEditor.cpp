@@ -1,10 +1,15 @@
-// TForm1's handlers of the SQL editor's tool buttons: each forwards to the editor's commands.
+// TForm1's handlers of the SQL editor's tool buttons, each forwarding to the editor's commands,
+// and the editor's notices in the message panel.
 
 #include "FrmlMain.h"
 
+#include "DBAdvMemo.h"
 #include "EditorCommands.h"
 #include "EditorToolBar.h"
+#include "MessagePanel.h"
+#include "StorableText.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 
 void TForm1::buildEditorToolBar(QWidget *panel)
@@ -46,3 +51,22 @@ void TForm1::SpeedButton2Click() { m_editorCommands->showReplace(); }
 void TForm1::SpeedButton3Click() { m_editorCommands->print(); }
 void TForm1::SpeedButton5Click() { m_editorCommands->setAutoCodeFolding(); }
 void TForm1::BtnMarkerClick() { m_editorCommands->addMarker(); }
+
+void TForm1::wireEditorNotices()
+{
+    // Text the code page cannot hold is stored with "?" in its place: say so when it is typed.
+    connect(DBAdvMemo1, &DBAdvMemo::unstorableCharactersEntered, this, [this](const QStringList &characters) {
+        MessageMemo->addLine(StorableText::notice(QStringLiteral("SQL-Text"), characters));
+    });
+    connect(EditBezeichnung, &QLineEdit::textEdited, this, [this, named = QStringList()](const QString &text) mutable {
+        const QStringList now = StorableText::unstorableCharacters(text);
+        QStringList fresh;
+        for (const QString &character : now) {
+            if (!named.contains(character))
+                fresh << character;
+        }
+        named = now;
+        if (!fresh.isEmpty())
+            MessageMemo->addLine(StorableText::notice(QStringLiteral("Bezeichnung"), fresh));
+    });
+}

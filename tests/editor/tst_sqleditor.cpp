@@ -126,6 +126,7 @@ private Q_SLOTS:
         QTest::newRow("undo key") << "ctrl+z";
         QTest::newRow("duplicate line binding") << "ctrl+d";
         QTest::newRow("insert at point") << "point";
+        QTest::newRow("tab") << "tab";
     }
     void everyUserChangeAsksFirstAndRefusedChangesAreNotMade()
     {
@@ -163,6 +164,8 @@ private Q_SLOTS:
             QTest::keyClick(editor.get(), Qt::Key_D, Qt::ControlModifier);
         else if (action == "point")
             QVERIFY(!editor->insertTextAtPoint(QStringLiteral("zz"), QPoint(60, 5)));
+        else if (action == "tab")
+            QTest::keyClick(editor.get(), Qt::Key_Tab);
         QCoreApplication::processEvents();
 
         QCOMPARE(editor->text(), before);
@@ -247,6 +250,82 @@ private Q_SLOTS:
         QTest::keyClicks(editor.get(), "selct");
         QTest::keyClick(editor.get(), Qt::Key_Tab);
         QVERIFY2(editor->text().startsWith(QStringLiteral("select ")), qPrintable(editor->text()));
+    }
+
+    // Tab and Shift+Tab as they edit; the caret is given as line and column before the key.
+    void tabKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("expected");
+        const int tab = Qt::Key_Tab;
+        const int none = Qt::NoModifier;
+        QTest::newRow("next tab stop") << "ab" << 0 << 2 << tab << none << "ab  X";
+        QTest::newRow("under the next word above") << "SELECT a,\r\n" << 1 << 0 << tab << none
+                                                   << "SELECT a,\r\n       X";
+        QTest::newRow("blank line above skipped") << "x     y\r\n\r\n" << 2 << 0 << tab << none
+                                                  << "x     y\r\n\r\n      X";
+        QTest::newRow("past the words above: tab stop") << "SELECT a\r\nSELECT ab" << 1 << 9 << tab << none
+                                                        << "SELECT a\r\nSELECT ab   X";
+        // The correction comes first, so the blanks still line up with the word above.
+        QTest::newRow("corrected word, then aligned") << "SELECT  a\r\nselct" << 1 << 5 << tab << none
+                                                      << "SELECT  a\r\nselect  X";
+        QTest::newRow("shift+tab unindents") << "        x" << 0 << 8 << tab << int(Qt::ShiftModifier)
+                                             << "    Xx";
+        QTest::newRow("backtab unindents") << "        x" << 0 << 8 << int(Qt::Key_Backtab)
+                                           << int(Qt::ShiftModifier) << "    Xx";
+        QTest::newRow("ctrl+tab is no edit") << "ab" << 0 << 2 << tab << int(Qt::ControlModifier) << "abX";
+    }
+    void tabKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, expected);
+        editor->setText(text);
+        editor->setCursorPosition(line, column);
+        QTest::keyClick(editor.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const int requests = host->editRequests;
+        QTest::keyClicks(editor.get(), "X");
+        QCOMPARE(editor->text(), expected);
+        if (modifiers & Qt::ControlModifier)
+            QCOMPARE(requests, 0);
+    }
+
+    // Text the code page cannot hold stays as typed, is marked, and is named once per loaded text.
+    void unstorableCharactersAreMarkedAndNamed()
+    {
+        QSignalSpy named(editor.get(), &DBAdvMemo::unstorableCharactersEntered);
+        auto reports = [&named] {
+            QList<QStringList> all;
+            for (const QList<QVariant> &args : std::as_const(named))
+                all << args.at(0).toStringList();
+            return all;
+        };
+        editor->setCursorPosition(1, 6);
+        typeText(editor.get(), QStringLiteral(" Łódź ≤Ł"));
+        QCOMPARE(editor->textLines().at(1), QStringLiteral("FROM T Łódź ≤Ł"));
+        QCOMPARE(reports(), (QList<QStringList>{{"Ł"}, {"ź"}, {"≤"}}));
+        // Byte ranges: the line starts at 10; "FROM T " takes 7, "ó" and "ź" two each, "≤" three.
+        QCOMPARE(editor->unstorableRanges(), (QList<QPair<int, int>>{{17, 2}, {22, 2}, {25, 5}}));
+        host->post();
+        QCOMPARE(host->stored(0), QByteArray("SELECT *\r\nFROM T ?\xF3" "d? ??\r\n"));
+
+        // Another record: nothing marked; a paste names its characters at once, one beyond 16 bits
+        // as one character, and a character named for the last text is named again.
+        host->moveTo(1);
+        QVERIFY(editor->unstorableRanges().isEmpty());
+        named.clear();
+        editor->setCursorPosition(0, 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ł\U0001F600€"));
+        editor->paste();
+        QCOMPARE(reports(), (QList<QStringList>{{QStringLiteral("Ł"), QStringLiteral("\U0001F600")}}));
+        QCOMPARE(editor->unstorableRanges(), (QList<QPair<int, int>>{{0, 6}}));
     }
 
     void typingIsUndoneLineByLine()

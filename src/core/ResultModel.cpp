@@ -140,7 +140,7 @@ QString ResultModel::displayText(int row, int column, const QVariant &v, bool fo
             if (u < 32 && ch != '\t' && ch != '\r' && ch != '\n')
                 return forEditing ? QString() : QStringLiteral("(BLOB)");
         }
-        return CodePage::toUnicode(b);
+        return ResultSet::textOfBytes(b);
     }
     default:
         Q_UNUSED(row);

@@ -1,7 +1,6 @@
 #include "ResultModel.h"
 
 #include "AdsQuery.h"
-#include "CodePage.h"
 #include "UserPrompts.h"
 
 #include <QLocale>

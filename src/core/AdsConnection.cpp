@@ -1,5 +1,6 @@
 #include "AdsConnection.h"
 
+#include "ConnectionWatch.h"
 #include "SqlContains.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,11 @@ namespace {
 
 const char *const NotValidText = "TAdsConnection.AliasName is not valid";
 const char *const EmptyAliasText = "Must specify connection string before getting a server connection.";
+
+// The dictionary's system user. The two login handlers spell it "AdsSys" (library) and "ADSSYS"
+// (execution): one user to the program, but two roles to PostgreSQL, whose role names keep their
+// letter case. Every spelling logs in as "AdsSys", the role the library connection has always used.
+const char *const SystemRole = "AdsSys";
 
 // Every open gets a name of its own, so a query left over from an earlier open never
 // silently runs on the next one.
@@ -123,6 +129,9 @@ void AdsConnection::dropDatabase()
 {
     if (m_connectionName.isEmpty())
         return;
+    // Queries finalize their statements first: an SQLite connection that still has one is
+    // never really closed.
+    ConnectionWatch::announceClose(m_connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -151,6 +160,8 @@ bool AdsConnection::connectToDatabase()
     QString password = m_location.password;
     if (m_location.isDictionary)
         Q_EMIT login(userName, password);
+    if (m_location.isDictionary && userName.compare(QLatin1String(SystemRole), Qt::CaseInsensitive) == 0)
+        userName = QLatin1String(SystemRole);
 
     m_connectionName = nextConnectionName(objectName());
     bool ok = false;

@@ -1,5 +1,6 @@
 #include "AdsQuery.h"
 
+#include "ConnectionWatch.h"
 #include "SqlDialect.h"
 
 #include <QElapsedTimer>
@@ -41,6 +42,11 @@ AdsQuery::AdsQuery(QObject *parent)
     m_batchTimer->setInterval(0);
     m_batchTimer->setSingleShot(true);
     connect(m_batchTimer, &QTimer::timeout, this, &AdsQuery::fetchBatch);
+    // A query lets go of its native statement before its connection closes.
+    connect(ConnectionWatch::instance(), &ConnectionWatch::aboutToClose, this, [this](const QString &name) {
+        if (name == m_connectionName)
+            close();
+    });
 }
 
 AdsQuery::~AdsQuery()
@@ -70,8 +76,9 @@ void AdsQuery::releaseRunner()
 {
     if (!m_runner)
         return;
-    // A connection closed behind our back has freed its handle: do not talk to it any more.
-    if (connectionStillOurs() || database().driverName() == QLatin1String("QSQLITE"))
+    // A connection closed behind our back no longer belongs to Qt: let go without using it as
+    // Qt's (the runner knows what, if anything, is still its own to free).
+    if (connectionStillOurs())
         m_runner->cancel();
     else
         m_runner->abandon();
@@ -152,6 +159,14 @@ bool AdsQuery::run(bool keepResult)
     m_error.clear();
     m_rowsAffected = 0;
     QSqlDatabase db = database();
+    // The server or the network dropped the connection at an earlier request: open it again
+    // before sending anything, so the next run works.
+    if (ConnectionWatch::isDead(db)) {
+        if (const Status reopened = ConnectionWatch::reopen(db); !reopened.ok()) {
+            m_error = reopened.error();
+            return false;
+        }
+    }
     if (!db.isValid() || !db.isOpen()) {
         m_error = db.isValid() ? sqlErrorText(db.lastError()) : QString();
         if (m_error.isEmpty())

@@ -117,14 +117,24 @@ AliasLocation AliasCatalogue::parseLocation(const QString &value, const QString 
         location.userName = url.userName(QUrl::FullyDecoded);
         location.password = url.password(QUrl::FullyDecoded);
         QStringList options;
-        bool hasTimeout = false;
+        QStringList given;
         for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-            hasTimeout = hasTimeout || item.first == QLatin1String("connect_timeout");
+            given << item.first;
             options << item.first + u'=' + item.second;
         }
-        // The window waits for the connect: an unreachable host must not freeze it for minutes.
-        if (!hasTimeout)
-            options << QStringLiteral("connect_timeout=10");
+        // The window waits for the server. A connect to an unreachable host must not freeze it for
+        // minutes, and a peer that falls silent during a statement (a dropped network) must be
+        // noticed: libpq alone would wait in PQgetResult for ever. Keepalive probes from 10 s of
+        // silence on, three 5 s apart, and at most 30 s for unacknowledged data end such a wait
+        // within about half a minute. Values in the URL itself win.
+        static const std::pair<const char *, const char *> defaults[] = {
+            {"connect_timeout", "10"},  {"keepalives", "1"},      {"keepalives_idle", "10"},
+            {"keepalives_interval", "5"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "30000"},
+        };
+        for (const auto &[key, fallback] : defaults) {
+            if (!given.contains(QLatin1String(key)))
+                options << QLatin1String(key) + u'=' + QLatin1String(fallback);
+        }
         location.connectOptions = options.join(u';');
         location.isDictionary = location.userName.isEmpty();
         return location;

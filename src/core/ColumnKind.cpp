@@ -1,5 +1,7 @@
 #include "ColumnKind.h"
 
+#include "PgTypeOids.h"
+
 namespace ColumnKinds {
 
 bool isRedCapable(ColumnKind kind)
@@ -89,34 +91,34 @@ ColumnKind fromSqliteDeclaredType(const QByteArray &declaredType, bool isRowidAl
 ColumnKind fromPostgresType(unsigned int typeOid, bool isAutoIncrement)
 {
     switch (typeOid) {
-    case 21: // int2
+    case PgTypeOids::Int2:
         return isAutoIncrement ? ColumnKind::AutoIncrement : ColumnKind::Integer16;
-    case 23: // int4
+    case PgTypeOids::Int4:
         return isAutoIncrement ? ColumnKind::AutoIncrement : ColumnKind::Integer32;
-    case 20: // int8
+    case PgTypeOids::Int8:
         return isAutoIncrement ? ColumnKind::AutoIncrement : ColumnKind::Integer64;
-    case 26: // oid
-    case 28: // xid
+    case PgTypeOids::Oid:
+    case PgTypeOids::Xid:
         return ColumnKind::Unsigned;
-    case 701:
+    case PgTypeOids::Float8:
         return ColumnKind::Float;
-    case 700:
+    case PgTypeOids::Float4:
         return ColumnKind::Single;
-    case 790:
+    case PgTypeOids::Money:
         return ColumnKind::Currency;
-    case 1700:
+    case PgTypeOids::Numeric:
         return ColumnKind::Decimal;
-    case 16:
+    case PgTypeOids::Bool:
         return ColumnKind::Boolean;
-    case 17:
+    case PgTypeOids::Bytea:
         return ColumnKind::Blob;
-    case 1082:
+    case PgTypeOids::Date:
         return ColumnKind::Date;
-    case 1083:
-    case 1266:
+    case PgTypeOids::Time:
+    case PgTypeOids::TimeTz:
         return ColumnKind::Time;
-    case 1114:
-    case 1184:
+    case PgTypeOids::Timestamp:
+    case PgTypeOids::TimestampTz:
         return ColumnKind::DateTime;
     default:
         return ColumnKind::Text;

@@ -1,5 +1,7 @@
 #include "PostgresQueryRunner.h"
 
+#include "PgTypeOids.h"
+
 #include <libpq-fe.h>
 
 #include <QHash>
@@ -14,9 +16,6 @@
 #include <cstring>
 
 namespace {
-
-enum : Oid { BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26,
-             Float4Oid = 700, Float8Oid = 701, MoneyOid = 790 };
 
 bool parseDouble(const char *s, int len, double *out)
 {
@@ -66,8 +65,14 @@ int PostgresQueryRunner::socket() const
 QString PostgresQueryRunner::connectionError() const
 {
     const QString text = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QString();
+    const QString lost = QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen.");
     // A lost server leaves no message at times; the user still needs to hear why nothing ran.
-    return text.isEmpty() ? QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen.") : text;
+    if (text.isEmpty())
+        return lost;
+    // libpq's own words ("could not receive data from server: Connection timed out") go along.
+    if (m_conn && PQstatus(m_conn) == CONNECTION_BAD)
+        return lost + QStringLiteral(" (") + text + u')';
+    return text;
 }
 
 bool PostgresQueryRunner::start(const QByteArray &sqlUtf8, ResultSet &result)
@@ -122,42 +127,34 @@ void PostgresQueryRunner::appendRow(PGresult *res, ResultSet &result)
         const char *v = PQgetvalue(res, 0, c);
         const int len = PQgetlength(res, 0, c);
         switch (m_types.at(c)) {
-        case Int2Oid:
-        case Int4Oid:
-        case Int8Oid:
-        case OidOid: {
+        case PgTypeOids::Int2:
+        case PgTypeOids::Int4:
+        case PgTypeOids::Int8:
+        case PgTypeOids::Oid: {
             std::int64_t i = 0;
             std::from_chars(v, v + len, i);
             result.addInteger(i);
             break;
         }
-        case Float4Oid:
-        case Float8Oid: {
+        case PgTypeOids::Float4:
+        case PgTypeOids::Float8: {
             double d = 0;
             parseDouble(v, len, &d);
             result.addDouble(d);
             break;
         }
-        case MoneyOid: {
-            // Money comes formatted ("-$1,234.56"): keep the digits, the point and the sign.
-            m_scratch.clear();
-            bool negative = false;
-            for (int i = 0; i < len; ++i) {
-                const char ch = v[i];
-                if ((ch >= '0' && ch <= '9') || ch == '.')
-                    m_scratch.push_back(ch);
-                else if (ch == '-' || ch == '(')
-                    negative = true;
-            }
+        case PgTypeOids::Money: {
             double d = 0;
-            std::from_chars(m_scratch.data(), m_scratch.data() + m_scratch.size(), d);
-            result.addDouble(negative ? -d : d);
+            if (ResultSet::parseMoney(v, len, &d))
+                result.addDouble(d);
+            else
+                result.addText(v, std::size_t(len));
             break;
         }
-        case BoolOid:
+        case PgTypeOids::Bool:
             result.addInteger(v[0] == 't' ? 1 : 0);
             break;
-        case ByteaOid:
+        case PgTypeOids::Bytea:
             if (len >= 2 && v[0] == '\\' && v[1] == 'x') {
                 m_scratch.resize(std::size_t(len - 2) / 2);
                 for (std::size_t i = 0; i < m_scratch.size(); ++i)
@@ -237,6 +234,8 @@ QueryRunner::Step PostgresQueryRunner::fetch(ResultSet &result, int maxRows, boo
         }
         default:
             // The server stops at the first error; the remaining results are drained all the same.
+            if (m_error.isEmpty() && PQstatus(m_conn) == CONNECTION_BAD)
+                m_error = connectionError();
             if (m_error.isEmpty())
                 m_error = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
             if (m_error.isEmpty())

@@ -1,7 +1,6 @@
 #include "ResultModel.h"
 
 #include "AdsQuery.h"
-#include "CodePage.h"
 #include "UserPrompts.h"
 
 #include <QLocale>
@@ -140,7 +139,7 @@ QString ResultModel::displayText(int row, int column, const QVariant &v, bool fo
             if (u < 32 && ch != '\t' && ch != '\r' && ch != '\n')
                 return forEditing ? QString() : QStringLiteral("(BLOB)");
         }
-        return CodePage::toUnicode(b);
+        return ResultSet::textOfBytes(b);
     }
     default:
         Q_UNUSED(row);

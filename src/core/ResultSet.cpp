@@ -1,9 +1,13 @@
 #include "ResultSet.h"
 
+#include "CodePage.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTime>
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -171,20 +175,39 @@ void ResultSet::addVariant(const QVariant &v, ColumnKind kind)
 bool ResultSet::parseMoney(const char *text, qsizetype size, double *value)
 {
     // Money comes formatted ("-$1,234.56", "($5.00)"): keep the digits, the point and the sign.
-    QByteArray digits;
+    // The largest money value has 19 digits, so a small buffer always holds them.
+    char digits[64] = {};
+    std::size_t count = 0;
     bool negative = false;
     for (qsizetype i = 0; i < size; ++i) {
         const char ch = text[i];
-        if ((ch >= '0' && ch <= '9') || ch == '.')
-            digits.append(ch);
-        else if (ch == '-' || ch == '(')
+        if ((ch >= '0' && ch <= '9') || ch == '.') {
+            if (count == sizeof digits)
+                return false;
+            digits[count++] = ch;
+        } else if (ch == '-' || ch == '(') {
             negative = true;
+        }
     }
-    bool ok = false;
-    const double d = digits.toDouble(&ok);
-    if (ok)
-        *value = negative ? -d : d;
-    return ok;
+    if (count == 0)
+        return false;
+    double d = 0;
+    const auto parsed = std::from_chars(digits, digits + count, d);
+    if (parsed.ec != std::errc() || parsed.ptr != digits + count)
+        return false;
+    *value = negative ? -d : d;
+    return true;
+}
+
+QString ResultSet::textOfBytes(QByteArrayView bytes)
+{
+    // Windows-1252 text with any letter above 0x7F is hardly ever valid UTF-8 by chance: an
+    // umlaut there is a lone lead or continuation byte.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return CodePage::toUnicode(bytes);
 }
 
 std::uint64_t ResultSet::finishRow()

@@ -49,6 +49,10 @@ public:
     static bool parseMoney(const char *text, qsizetype size, double *value);
     void endRow();
 
+    // The text a blob of text bytes reads as: valid UTF-8 as UTF-8 (what other programs store),
+    // anything else as Windows-1252 (what the statement library and older tools store).
+    static QString textOfBytes(QByteArrayView bytes);
+
     // Whole-row changes made by live edits.
     void appendRow(const QVariantList &values);
     void replaceRow(int row, const QVariantList &values);

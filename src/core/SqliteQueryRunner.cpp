@@ -264,6 +264,18 @@ void SqliteQueryRunner::cancel()
     }
 }
 
+void SqliteQueryRunner::abandon()
+{
+    if (!m_stmt)
+        return; // nothing held: Qt closed the connection itself
+    // Qt closed the connection while this statement was open: sqlite3_close refused, and Qt let
+    // go of the handle all the same. The handle is ours now; once no statement is left on it,
+    // close it, or the whole connection (and its file) stays open until the process ends.
+    cancel();
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
 void SqliteQueryRunner::finish(ResultSet &, LiveTableInfo *live)
 {
     if (live)

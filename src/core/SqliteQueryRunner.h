@@ -16,6 +16,7 @@ public:
     bool start(const QByteArray &sqlUtf8, ResultSet &result) override;
     Step fetch(ResultSet &result, int maxRows, bool block) override;
     void cancel() override;
+    void abandon() override;
     void finish(ResultSet &result, LiveTableInfo *live) override;
 
 private:

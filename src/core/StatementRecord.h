@@ -37,6 +37,10 @@ qint64 stampFromText(QStringView text);
 
 } // namespace StatementFields
 
+// The engines the library can live on, and the orders its key list is read in.
+enum class StatementEngine { SQLite, PostgreSQL };
+enum class StatementOrder { Natural, Label, ChangedNewestFirst };
+
 // What the statement table keeps of every row, in the active order; large fields stay on disk.
 struct StatementKey
 {

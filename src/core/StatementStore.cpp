@@ -1,5 +1,7 @@
 #include "StatementStore.h"
 
+#include "ConnectionWatch.h"
+
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -48,30 +50,46 @@ std::optional<StatementStore::Engine> StatementStore::engineOf(const QSqlDatabas
     return std::nullopt;
 }
 
-StatementStore::Result StatementStore::fromError(const QSqlError &error) const
+template<typename Op>
+auto StatementStore::withReconnect(Op op) -> decltype(op())
+{
+    m_connectionLost = m_commitSent = false;
+    auto result = op();
+    if (result.ok() || !m_connectionLost || m_commitSent)
+        return result;
+    if (!ConnectionWatch::reopen(m_db).ok())
+        return result;
+    m_connectionLost = m_commitSent = false;
+    return op();
+}
+
+ResultError StatementStore::fail(const QSqlError &error, bool *uniqueViolation)
 {
     const QString code = error.nativeErrorCode();
     // By native code only: SQLite reports a constraint as a connection error type.
     const bool unique = m_engine == Engine::SQLite
         ? (code == QLatin1String("2067") || code == QLatin1String("1555"))
         : code == QLatin1String("23505");
+    m_connectionLost = m_connectionLost || ConnectionWatch::isConnectionLost(m_db, error);
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
     if (text.isEmpty()) // what a dead PostgreSQL connection reports
         text = QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.");
-    return Result::failure(text, unique);
+    if (uniqueViolation)
+        *uniqueViolation = unique;
+    return errorResult(text);
 }
 
-StatementStore::Result StatementStore::exec(const QString &sql)
+Status StatementStore::exec(const QString &sql)
 {
     QSqlQuery q(m_db);
     if (!q.exec(sql))
-        return fromError(q.lastError());
+        return fail(q.lastError());
     return {};
 }
 
-StatementStore::Result StatementStore::begin()
+Status StatementStore::begin()
 {
     // A deferred BEGIN on SQLite fails with 517 once another workstation has committed.
     return exec(m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
@@ -80,13 +98,14 @@ StatementStore::Result StatementStore::begin()
 void StatementStore::rollback()
 {
     // PostgreSQL refuses every later statement until the failed transaction is rolled back.
-    exec(QStringLiteral("ROLLBACK"));
+    (void)exec(QStringLiteral("ROLLBACK"));
 }
 
-StatementStore::Result StatementStore::commit()
+Status StatementStore::commit()
 {
-    Result r = exec(QStringLiteral("COMMIT"));
-    if (!r.ok)
+    m_commitSent = true;
+    Status r = exec(QStringLiteral("COMMIT"));
+    if (!r.ok())
         rollback();
     return r;
 }
@@ -108,39 +127,56 @@ QString StatementStore::stampParameter() const
     return m_engine == Engine::SQLite ? QStringLiteral("?") : QStringLiteral("CAST(? AS TIMESTAMP(3))");
 }
 
-StatementStore::Result StatementStore::tableExists(bool *exists)
+QString StatementStore::labelOrder() const
 {
-    *exists = false;
+    // Labels sort by one rule on both engines, so a library shared between them reads alike: by
+    // character code, which is the byte order of the stored UTF-8 text. The server's collation
+    // would sort by language rules instead ("a" beside "A", "Ä" beside "A"). The program's own
+    // tables declare their label column so (SQLite's BINARY is its default, PostgreSQL's column is
+    // COLLATE "C"), and the unique index serves the order; a table made elsewhere with another
+    // collation still sorts by this rule, through a sort. (A PostgreSQL database not in UTF-8
+    // compares its own encoding's bytes: the same order for every Latin-1 letter.)
+    return m_engine == Engine::SQLite ? QStringLiteral("SUCHBEGRIFF COLLATE BINARY")
+                                      : QStringLiteral("SUCHBEGRIFF COLLATE \"C\"");
+}
+
+Result<bool> StatementStore::tableExists()
+{
     QSqlQuery q(m_db);
     const QString sql = m_engine == Engine::SQLite
         ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SQL_ABFRAGEN' "
                          "COLLATE NOCASE")
         : QStringLiteral("SELECT 1 WHERE to_regclass('sql_abfragen') IS NOT NULL");
     if (!q.exec(sql))
-        return fromError(q.lastError());
-    *exists = q.next();
-    return {};
+        return fail(q.lastError());
+    return q.next();
 }
 
-StatementStore::Result StatementStore::ensureSchema()
+Status StatementStore::ensureSchema()
 {
-    bool exists = false;
-    if (Result r = tableExists(&exists); !r.ok)
-        return r;
+    return withReconnect([this] { return tryEnsureSchema(); });
+}
+
+Status StatementStore::tryEnsureSchema()
+{
+    const Result<bool> exists = tableExists();
+    if (!exists.ok())
+        return errorResult(exists.error());
     QStringList present;
-    if (exists) {
-        const Result r = indexNames(&present);
-        if (!r.ok)
-            return r;
+    if (*exists) {
+        Result<QStringList> names = tryIndexNames();
+        if (!names.ok())
+            return errorResult(names.error());
+        present = std::move(names).value();
     }
     const bool hasLabelIndex = present.contains(kLabelIndex, Qt::CaseInsensitive);
     const bool hasChangedIndex = present.contains(kChangedIndex, Qt::CaseInsensitive);
-    if (exists && hasLabelIndex && hasChangedIndex)
+    if (*exists && hasLabelIndex && hasChangedIndex)
         return {};
 
     QStringList ddl;
     if (m_engine == Engine::SQLite) {
-        if (!exists)
+        if (!*exists)
             ddl << QStringLiteral("CREATE TABLE SQL_ABFRAGEN (ALIASNAME VARCHAR(30), BESCHREIBUNG BLOB, "
                                   "GEAENDERT TEXT, SQL_BEFEHL BLOB, SUCHBEGRIFF VARCHAR(60), "
                                   "ID INTEGER PRIMARY KEY AUTOINCREMENT)");
@@ -149,9 +185,9 @@ StatementStore::Result StatementStore::ensureSchema()
         if (!hasChangedIndex)
             ddl << QStringLiteral("CREATE INDEX GEAENDERT ON SQL_ABFRAGEN (GEAENDERT DESC)");
     } else {
-        if (!exists)
+        if (!*exists)
             ddl << QStringLiteral("CREATE TABLE SQL_ABFRAGEN (ALIASNAME VARCHAR(30), BESCHREIBUNG BYTEA, "
-                                  "GEAENDERT TIMESTAMP(3), SQL_BEFEHL BYTEA, SUCHBEGRIFF VARCHAR(60), "
+                                  "GEAENDERT TIMESTAMP(3), SQL_BEFEHL BYTEA, SUCHBEGRIFF VARCHAR(60) COLLATE \"C\", "
                                   "ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY)");
         if (!hasLabelIndex)
             ddl << QStringLiteral("CREATE UNIQUE INDEX \"SUCHBEGRIFF\" ON SQL_ABFRAGEN (SUCHBEGRIFF)");
@@ -159,12 +195,10 @@ StatementStore::Result StatementStore::ensureSchema()
             ddl << QStringLiteral("CREATE INDEX \"GEAENDERT\" ON SQL_ABFRAGEN (GEAENDERT DESC NULLS LAST)");
     }
 
-    Result r = begin();
-    if (!r.ok)
+    if (Status r = begin(); !r.ok())
         return r;
     for (const QString &sql : std::as_const(ddl)) {
-        r = exec(sql);
-        if (!r.ok) {
+        if (Status r = exec(sql); !r.ok()) {
             rollback();
             return r;
         }
@@ -172,9 +206,13 @@ StatementStore::Result StatementStore::ensureSchema()
     return commit();
 }
 
-StatementStore::Result StatementStore::indexNames(QStringList *names)
+Result<QStringList> StatementStore::indexNames()
 {
-    names->clear();
+    return withReconnect([this] { return tryIndexNames(); });
+}
+
+Result<QStringList> StatementStore::tryIndexNames()
+{
     QSqlQuery q(m_db);
     const QString sql = m_engine == Engine::SQLite
         ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
@@ -182,25 +220,30 @@ StatementStore::Result StatementStore::indexNames(QStringList *names)
         : QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
                          "WHERE i.indrelid = to_regclass('sql_abfragen') AND NOT i.indisprimary");
     if (!q.exec(sql))
-        return fromError(q.lastError());
+        return fail(q.lastError());
+    QStringList names;
     while (q.next())
-        names->append(q.value(0).toString());
-    names->sort(Qt::CaseInsensitive);
-    return {};
+        names.append(q.value(0).toString());
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
-StatementStore::Result StatementStore::loadKeys(Order order, QList<StatementKey> *keys)
+Result<QList<StatementKey>> StatementStore::loadKeys(Order order)
 {
-    keys->clear();
+    return withReconnect([this, order] { return tryLoadKeys(order); });
+}
+
+Result<QList<StatementKey>> StatementStore::tryLoadKeys(Order order)
+{
     if (m_engine == Engine::SQLite)
-        return loadKeysFromIndexes(order, keys);
+        return loadKeysFromIndexes(order);
     QString orderBy;
     switch (order) {
     case Order::Natural:
         orderBy = QStringLiteral("ID");
         break;
     case Order::Label:
-        orderBy = QStringLiteral("SUCHBEGRIFF, ID");
+        orderBy = labelOrder() + QStringLiteral(", ID");
         break;
     case Order::ChangedNewestFirst:
         // Never-saved statements last, as on SQLite (PostgreSQL puts NULLs first by default).
@@ -211,59 +254,61 @@ StatementStore::Result StatementStore::loadKeys(Order order, QList<StatementKey>
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ID, SUCHBEGRIFF, %1 FROM SQL_ABFRAGEN ORDER BY %2")
                     .arg(stampColumn(), orderBy)))
-        return fromError(q.lastError());
+        return fail(q.lastError());
+    QList<StatementKey> keys;
     while (q.next()) {
-        StatementKey &key = keys->emplace_back();
+        StatementKey &key = keys.emplace_back();
         key.id = q.value(0).toLongLong();
         key.label = q.value(1).toString();
         key.changed = stampFromText(q.value(2).toString());
     }
     if (q.lastError().isValid())
-        return fromError(q.lastError());
-    return {};
+        return fail(q.lastError());
+    return keys;
 }
 
-StatementStore::Result StatementStore::loadKeysFromIndexes(Order order, QList<StatementKey> *keys)
+Result<QList<StatementKey>> StatementStore::loadKeysFromIndexes(Order order)
 {
     // Each index covers its own column and the ID; reading the label and the time stamp together
     // would visit every table page (large rows) and is several times slower on a big library.
     // Both scans run in one read transaction, so they see the same rows.
-    const bool inTransaction = exec(QStringLiteral("BEGIN")).ok;
+    const bool inTransaction = exec(QStringLiteral("BEGIN")).ok();
     const bool byChanged = order == Order::ChangedNewestFirst;
+    QList<StatementKey> keys;
+    Status r;
     QSqlQuery primary(m_db);
     primary.setForwardOnly(true);
     const QString primarySql = byChanged
         ? QStringLiteral("SELECT ID, GEAENDERT FROM SQL_ABFRAGEN ORDER BY GEAENDERT DESC, ID")
-        : QStringLiteral("SELECT ID, SUCHBEGRIFF FROM SQL_ABFRAGEN ORDER BY SUCHBEGRIFF, ID");
-    Result r;
+        : QStringLiteral("SELECT ID, SUCHBEGRIFF FROM SQL_ABFRAGEN ORDER BY %1, ID").arg(labelOrder());
     if (!primary.exec(primarySql)) {
-        r = fromError(primary.lastError());
+        r = fail(primary.lastError());
     } else {
         QHash<qint64, qsizetype> rowOfId;
         while (primary.next()) {
-            StatementKey &key = keys->emplace_back();
+            StatementKey &key = keys.emplace_back();
             key.id = primary.value(0).toLongLong();
             if (byChanged)
                 key.changed = stampFromText(primary.value(1).toString());
             else
                 key.label = primary.value(1).toString();
         }
-        rowOfId.reserve(keys->size());
-        for (qsizetype i = 0; i < keys->size(); ++i)
-            rowOfId.insert(keys->at(i).id, i);
+        rowOfId.reserve(keys.size());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            rowOfId.insert(keys.at(i).id, i);
         QSqlQuery secondary(m_db);
         secondary.setForwardOnly(true);
         const QString secondarySql = byChanged
             ? QStringLiteral("SELECT ID, SUCHBEGRIFF FROM SQL_ABFRAGEN INDEXED BY SUCHBEGRIFF")
             : QStringLiteral("SELECT ID, GEAENDERT FROM SQL_ABFRAGEN INDEXED BY GEAENDERT");
         if (!secondary.exec(secondarySql)) {
-            r = fromError(secondary.lastError());
+            r = fail(secondary.lastError());
         } else {
             while (secondary.next()) {
                 const auto row = rowOfId.constFind(secondary.value(0).toLongLong());
                 if (row == rowOfId.cend())
                     continue;
-                StatementKey &key = (*keys)[*row];
+                StatementKey &key = keys[*row];
                 if (byChanged)
                     key.label = secondary.value(1).toString();
                 else
@@ -272,20 +317,21 @@ StatementStore::Result StatementStore::loadKeysFromIndexes(Order order, QList<St
         }
     }
     if (inTransaction)
-        exec(QStringLiteral("COMMIT"));
-    if (!r.ok) {
-        keys->clear();
-        return r;
-    }
+        (void)exec(QStringLiteral("COMMIT"));
+    if (!r.ok())
+        return errorResult(r.error());
     if (order == Order::Natural)
-        std::sort(keys->begin(), keys->end(), [](const StatementKey &a, const StatementKey &b) { return a.id < b.id; });
-    return {};
+        std::sort(keys.begin(), keys.end(), [](const StatementKey &a, const StatementKey &b) { return a.id < b.id; });
+    return keys;
 }
 
-StatementStore::Result StatementStore::loadRecord(qint64 id, StatementValues *values, bool *found)
+Result<std::optional<StatementValues>> StatementStore::loadRecord(qint64 id)
 {
-    *values = StatementValues();
-    *found = false;
+    return withReconnect([this, id] { return tryLoadRecord(id); });
+}
+
+Result<std::optional<StatementValues>> StatementStore::tryLoadRecord(qint64 id)
+{
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ALIASNAME, %1, %2, %3, SUCHBEGRIFF, ID FROM SQL_ABFRAGEN WHERE ID = ?")
@@ -293,24 +339,28 @@ StatementStore::Result StatementStore::loadRecord(qint64 id, StatementValues *va
                        bytesColumn(QStringLiteral("SQL_BEFEHL"))));
     q.addBindValue(id);
     if (!q.exec())
-        return fromError(q.lastError());
+        return fail(q.lastError());
     if (!q.next())
-        return {};
-    *found = true;
-    values->aliasName = q.value(AliasName).toString();
-    values->description = q.value(Description).toByteArray();
-    values->changed = stampFromText(q.value(Changed).toString());
-    values->sqlText = q.value(SqlText).toByteArray();
-    values->label = q.value(Label).toString();
-    values->id = q.value(Id).toLongLong();
-    return {};
+        return std::optional<StatementValues>();
+    StatementValues values;
+    values.aliasName = q.value(AliasName).toString();
+    values.description = q.value(Description).toByteArray();
+    values.changed = stampFromText(q.value(Changed).toString());
+    values.sqlText = q.value(SqlText).toByteArray();
+    values.label = q.value(Label).toString();
+    values.id = q.value(Id).toLongLong();
+    return std::optional<StatementValues>(std::move(values));
 }
 
-StatementStore::Result StatementStore::insertRecord(const StatementValues &values)
+WriteResult<qint64> StatementStore::insertRecord(const StatementValues &values)
 {
-    Result r = begin();
-    if (!r.ok)
-        return r;
+    return withReconnect([this, &values] { return tryInsertRecord(values); });
+}
+
+WriteResult<qint64> StatementStore::tryInsertRecord(const StatementValues &values)
+{
+    if (Status r = begin(); !r.ok())
+        return errorResult(r.error());
     QSqlQuery q(m_db);
     QString sql = QStringLiteral("INSERT INTO SQL_ABFRAGEN (ALIASNAME, BESCHREIBUNG, GEAENDERT, SQL_BEFEHL, "
                                  "SUCHBEGRIFF) VALUES (?, ?, %1, ?, ?)")
@@ -324,9 +374,10 @@ StatementStore::Result StatementStore::insertRecord(const StatementValues &value
     q.addBindValue(bytesValue(values.sqlText));
     q.addBindValue(textValue(values.label));
     if (!q.exec()) {
-        r = fromError(q.lastError());
+        bool unique = false;
+        ResultError failure = fail(q.lastError(), &unique);
         rollback();
-        return r;
+        return {std::move(failure), unique};
     }
     qint64 id = 0;
     if (m_engine == Engine::PostgreSQL)
@@ -334,12 +385,17 @@ StatementStore::Result StatementStore::insertRecord(const StatementValues &value
     else
         id = q.lastInsertId().toLongLong();
     q.finish();
-    r = commit();
-    r.id = r.ok ? id : 0;
-    return r;
+    if (Status r = commit(); !r.ok())
+        return errorResult(r.error());
+    return id;
 }
 
-StatementStore::Result StatementStore::updateRecord(qint64 id, const StatementValues &values, unsigned fields)
+WriteResult<void> StatementStore::updateRecord(qint64 id, const StatementValues &values, unsigned fields)
+{
+    return withReconnect([this, id, &values, fields] { return tryUpdateRecord(id, values, fields); });
+}
+
+WriteResult<void> StatementStore::tryUpdateRecord(qint64 id, const StatementValues &values, unsigned fields)
 {
     QStringList sets;
     QVariantList binds;
@@ -357,8 +413,7 @@ StatementStore::Result StatementStore::updateRecord(qint64 id, const StatementVa
     if (sets.isEmpty())
         sets << QStringLiteral("ID = ID"); // still proves the record exists
 
-    Result r = begin();
-    if (!r.ok)
+    if (Status r = begin(); !r.ok())
         return r;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("UPDATE SQL_ABFRAGEN SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))));
@@ -366,32 +421,37 @@ StatementStore::Result StatementStore::updateRecord(qint64 id, const StatementVa
         q.addBindValue(value);
     q.addBindValue(id);
     if (!q.exec()) {
-        r = fromError(q.lastError());
+        bool unique = false;
+        ResultError failure = fail(q.lastError(), &unique);
         rollback();
-        return r;
+        return {std::move(failure), unique};
     }
     // No row updated means another workstation deleted the record: that is no successful save.
     if (q.numRowsAffected() != 1) {
         rollback();
-        return Result::failure(
+        return errorResult(
             QStringLiteral("Der Datensatz wurde inzwischen von einer anderen Arbeitsstation gelöscht."));
     }
     q.finish();
     return commit();
 }
 
-StatementStore::Result StatementStore::deleteRecord(qint64 id)
+Status StatementStore::deleteRecord(qint64 id)
 {
-    Result r = begin();
-    if (!r.ok)
+    return withReconnect([this, id] { return tryDeleteRecord(id); });
+}
+
+Status StatementStore::tryDeleteRecord(qint64 id)
+{
+    if (Status r = begin(); !r.ok())
         return r;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM SQL_ABFRAGEN WHERE ID = ?"));
     q.addBindValue(id);
     if (!q.exec()) {
-        r = fromError(q.lastError());
+        ResultError failure = fail(q.lastError());
         rollback();
-        return r;
+        return failure;
     }
     // A record already deleted elsewhere is just as gone: not an error.
     q.finish();

@@ -2,6 +2,7 @@
 // The SQL behind the statement table: creating SQL_ABFRAGEN and its indexes, reading the key list
 // and single records, and the short write transactions, for SQLite and PostgreSQL.
 
+#include "Result.h"
 #include "StatementRecord.h"
 
 #include <QList>
@@ -12,25 +13,32 @@
 
 class QSqlError;
 
+// The outcome of a write: a Result whose failure also tells whether the database refused a
+// second row with an existing label (the window reports that one differently).
+template<typename T>
+class [[nodiscard]] WriteResult : public Result<T>
+{
+public:
+    using Result<T>::Result;
+    WriteResult() = default;
+    WriteResult(Result<T> result) : Result<T>(std::move(result)) {}
+    WriteResult(ResultError error, bool uniqueViolation)
+        : Result<T>(std::move(error))
+        , m_uniqueViolation(uniqueViolation)
+    {
+    }
+
+    bool isUniqueViolation() const { return m_uniqueViolation; }
+
+private:
+    bool m_uniqueViolation = false;
+};
+
 class StatementStore
 {
 public:
-    enum class Engine { SQLite, PostgreSQL };
-    enum class Order { Natural, Label, ChangedNewestFirst };
-
-    // Outcome of one store call: the error text and whether the database refused a duplicate key.
-    struct Result
-    {
-        bool ok = true;
-        QString errorText;
-        bool uniqueViolation = false;
-        qint64 id = 0; // the new row's ID after an insert
-
-        static Result failure(const QString &text, bool unique = false)
-        {
-            return Result{false, text, unique, 0};
-        }
-    };
+    using Engine = StatementEngine;
+    using Order = StatementOrder;
 
     StatementStore(const QSqlDatabase &db, Engine engine);
 
@@ -40,32 +48,50 @@ public:
     const QSqlDatabase &database() const { return m_db; }
     Engine engine() const { return m_engine; }
 
+    // Every call below that finds its PostgreSQL connection dropped (server restart, a killed
+    // session, a network that timed out) opens it again and runs once more; a write whose COMMIT
+    // was already sent is not repeated, since it may have been stored.
+
     // Creates the table and whichever of its two indexes is missing.
-    Result ensureSchema();
+    Status ensureSchema();
     // Names of the table's own indexes (not the primary key), sorted.
-    Result indexNames(QStringList *names);
+    Result<QStringList> indexNames();
 
-    Result loadKeys(Order order, QList<StatementKey> *keys);
-    // `found` is false when no row has that ID (deleted elsewhere).
-    Result loadRecord(qint64 id, StatementValues *values, bool *found);
+    Result<QList<StatementKey>> loadKeys(Order order);
+    // Nothing when no row has that ID (deleted elsewhere).
+    Result<std::optional<StatementValues>> loadRecord(qint64 id);
 
-    Result insertRecord(const StatementValues &values);
+    // The new row's ID.
+    WriteResult<qint64> insertRecord(const StatementValues &values);
     // Writes the fields whose bit (1 << StatementFields::Field) is set in `fields`.
-    Result updateRecord(qint64 id, const StatementValues &values, unsigned fields);
-    Result deleteRecord(qint64 id);
+    WriteResult<void> updateRecord(qint64 id, const StatementValues &values, unsigned fields);
+    Status deleteRecord(qint64 id);
 
 private:
-    Result fromError(const QSqlError &error) const;
-    Result loadKeysFromIndexes(Order order, QList<StatementKey> *keys);
-    Result exec(const QString &sql);
-    Result begin();
+    template<typename Op>
+    auto withReconnect(Op op) -> decltype(op());
+    ResultError fail(const QSqlError &error, bool *uniqueViolation = nullptr);
+    Status tryEnsureSchema();
+    Result<QStringList> tryIndexNames();
+    Result<QList<StatementKey>> tryLoadKeys(Order order);
+    Result<QList<StatementKey>> loadKeysFromIndexes(Order order);
+    Result<std::optional<StatementValues>> tryLoadRecord(qint64 id);
+    WriteResult<qint64> tryInsertRecord(const StatementValues &values);
+    WriteResult<void> tryUpdateRecord(qint64 id, const StatementValues &values, unsigned fields);
+    Status tryDeleteRecord(qint64 id);
+    Status exec(const QString &sql);
+    Status begin();
     void rollback();
-    Result commit();
-    Result tableExists(bool *exists);
+    Status commit();
+    Result<bool> tableExists();
     QString stampColumn() const;
     QString bytesColumn(const QString &name) const;
     QString stampParameter() const;
+    QString labelOrder() const;
 
     QSqlDatabase m_db;
     Engine m_engine;
+    // What the last failure showed about the connection, and whether a COMMIT went out.
+    bool m_connectionLost = false;
+    bool m_commitSent = false;
 };

@@ -14,8 +14,7 @@ StatementTable::StatementTable(const QSqlDatabase &db, QObject *parent)
 StatementTable::StatementTable(const QSqlDatabase &db, Engine engine, QObject *parent)
     : QObject(parent)
     , m_db(db)
-    , m_store(std::make_unique<StatementStore>(
-          db, engine == Engine::SQLite ? StatementStore::Engine::SQLite : StatementStore::Engine::PostgreSQL))
+    , m_store(std::make_unique<StatementStore>(db, engine))
 {
 }
 
@@ -48,15 +47,16 @@ bool StatementTable::open()
         m_lastError = QStringLiteral("Die Datenbankverbindung ist nicht geöffnet.");
         return false;
     }
-    StatementStore::Result r = m_store->ensureSchema();
-    QList<StatementKey> keys;
-    if (r.ok)
-        r = m_store->loadKeys(StatementStore::Order::Label, &keys);
-    if (!r.ok) {
-        m_lastError = r.errorText;
+    if (const Status schema = m_store->ensureSchema(); !schema.ok()) {
+        m_lastError = schema.error();
         return false;
     }
-    m_keys = std::move(keys);
+    Result<QList<StatementKey>> keys = m_store->loadKeys(Order::Label);
+    if (!keys.ok()) {
+        m_lastError = keys.error();
+        return false;
+    }
+    m_keys = std::move(keys).value();
     m_order = Order::Label;
     m_orderByKeyField = true;
     m_pos = m_keys.isEmpty() ? -1 : 0;
@@ -98,7 +98,7 @@ qint64 StatementTable::currentId() const
 
 const StatementValues &StatementTable::current() const
 {
-    return (m_state == State::Edit || m_state == State::Insert) ? m_buffer : m_stored;
+    return isEditing() ? m_buffer : m_stored;
 }
 
 bool StatementTable::checkOpen()
@@ -123,17 +123,18 @@ bool StatementTable::loadCurrent()
     if (m_pos < 0)
         return true;
     const StatementKey &key = m_keys[m_pos];
-    bool found = false;
-    const StatementStore::Result r = m_store->loadRecord(key.id, &m_stored, &found);
-    if (!r.ok)
-        m_lastError = r.errorText;
-    if (!found) {
+    const Result<std::optional<StatementValues>> record = m_store->loadRecord(key.id);
+    if (!record.ok())
+        m_lastError = record.error();
+    else if (record->has_value())
+        m_stored = **record;
+    if (!record.ok() || !record->has_value()) {
         // Deleted elsewhere since the keys were read: show what the key list knows.
         m_stored.id = key.id;
         m_stored.label = key.label;
         m_stored.changed = key.changed;
     }
-    return r.ok;
+    return record.ok();
 }
 
 void StatementTable::reloadLinks()
@@ -152,7 +153,7 @@ void StatementTable::reloadLinks(int field)
 
 bool StatementTable::isModified() const
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return false;
     if (m_changedFields != 0)
         return true;
@@ -174,7 +175,7 @@ void StatementTable::dropPendingChange()
 
 bool StatementTable::endPendingChange()
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return true;
     if (isModified())
         return post();
@@ -186,7 +187,7 @@ bool StatementTable::edit()
 {
     if (!checkOpen())
         return false;
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return true;
     if (m_keys.isEmpty())
         return insert();
@@ -247,15 +248,19 @@ bool StatementTable::post()
     }
 
     const bool inserting = m_state == State::Insert;
-    const StatementStore::Result r = inserting ? m_store->insertRecord(values)
-                                               : m_store->updateRecord(m_stored.id, values, fields);
-    if (!r.ok) {
+    WriteResult<qint64> r = inserting ? m_store->insertRecord(values) : WriteResult<qint64>(m_stored.id);
+    if (!inserting) {
+        const WriteResult<void> updated = m_store->updateRecord(m_stored.id, values, fields);
+        if (!updated.ok())
+            r = WriteResult<qint64>(errorResult(updated.error()), updated.isUniqueViolation());
+    }
+    if (!r.ok()) {
         // The record stays in edit or insert state with every value the user entered.
-        m_lastError = r.errorText;
-        Q_EMIT postError(r.errorText, r.uniqueViolation);
+        m_lastError = r.error();
+        Q_EMIT postError(r.error(), r.isUniqueViolation());
         return false;
     }
-    const qint64 id = inserting ? r.id : m_stored.id;
+    const qint64 id = *r;
     m_buffer = {};
     m_changedFields = 0;
     setState(State::Browse);
@@ -298,9 +303,8 @@ bool StatementTable::deleteRecord()
     if (m_state == State::Edit)
         dropPendingChange();
     Q_EMIT beforeScroll();
-    const StatementStore::Result r = m_store->deleteRecord(m_keys[m_pos].id);
-    if (!r.ok) {
-        m_lastError = r.errorText;
+    if (const Status r = m_store->deleteRecord(m_keys[m_pos].id); !r.ok()) {
+        m_lastError = r.error();
         return false;
     }
     bool moved = false;

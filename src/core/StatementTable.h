@@ -21,7 +21,7 @@ class StatementTable : public QObject, public FieldLinkHost
     Q_OBJECT
 
 public:
-    enum class Engine { SQLite, PostgreSQL };
+    using Engine = StatementEngine;
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
 
@@ -118,7 +118,7 @@ Q_SIGNALS:
     void currentChanged();
 
 private:
-    enum class Order { Natural, Label, ChangedNewestFirst };
+    using Order = StatementOrder;
 
     const StatementValues &current() const;
     bool checkOpen();

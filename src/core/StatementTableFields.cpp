@@ -93,7 +93,7 @@ bool StatementTable::fieldIsNull(const QString &field) const
 
 bool StatementTable::checkEditing()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return true;
     m_lastError = QStringLiteral("Der Datensatz ist nicht im Bearbeitungsmodus.");
     return false;

@@ -18,11 +18,6 @@ int indexOfId(const QList<StatementKey> &keys, qint64 id)
     return -1;
 }
 
-StatementStore::Order storeOrder(int order)
-{
-    return static_cast<StatementStore::Order>(order);
-}
-
 } // namespace
 
 bool StatementTable::scrollTo(int index)
@@ -149,16 +144,15 @@ bool StatementTable::seek(const QVariant &key)
 
 bool StatementTable::rereadKeys(Order order, qint64 preferredId, bool *currentMoved)
 {
-    QList<StatementKey> keys;
-    const StatementStore::Result r = m_store->loadKeys(storeOrder(int(order)), &keys);
+    Result<QList<StatementKey>> keys = m_store->loadKeys(order);
     *currentMoved = false;
-    if (!r.ok) {
-        m_lastError = r.errorText;
+    if (!keys.ok()) {
+        m_lastError = keys.error();
         return false;
     }
     const qint64 oldId = m_pos >= 0 ? m_keys[m_pos].id : 0;
     const int oldPos = m_pos;
-    m_keys = std::move(keys);
+    m_keys = std::move(keys).value();
     m_order = order;
     int index = indexOfId(m_keys, preferredId);
     if (index < 0 && !m_keys.isEmpty())
@@ -234,11 +228,12 @@ QString StatementTable::activeKeyFields() const
 
 QStringList StatementTable::indexNames()
 {
-    QStringList names;
     if (!checkOpen())
-        return names;
-    const StatementStore::Result r = m_store->indexNames(&names);
-    if (!r.ok)
-        m_lastError = r.errorText;
-    return names;
+        return {};
+    Result<QStringList> names = m_store->indexNames();
+    if (!names.ok()) {
+        m_lastError = names.error();
+        return {};
+    }
+    return std::move(names).value();
 }

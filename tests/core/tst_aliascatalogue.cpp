@@ -17,6 +17,7 @@ private Q_SLOTS:
     void missingFileOrSection();
     void location_data();
     void location();
+    void serverOptionsFromTheUrlWin();
 
 private:
     static QString writeCatalogue(const QTemporaryDir &dir, const QByteArray &content,
@@ -173,6 +174,20 @@ void TestAliasCatalogue::location()
                  QStringLiteral("Must specify connection string before getting a server connection."));
         break;
     }
+}
+
+void TestAliasCatalogue::serverOptionsFromTheUrlWin()
+{
+    // libpq takes the last of two values, so a default must never follow the URL's own one.
+    const AliasLocation location = AliasCatalogue::parseLocation(
+        QStringLiteral("postgresql://db.local/suite?keepalives_idle=1&connect_timeout=3"), QStringLiteral("/prog"));
+    QMap<QString, QStringList> options;
+    for (const QString &option : location.connectOptions.split(u';'))
+        options[option.section(u'=', 0, 0)] << option.section(u'=', 1);
+    QCOMPARE(options.value(QStringLiteral("keepalives_idle")), QStringList{"1"});
+    QCOMPARE(options.value(QStringLiteral("connect_timeout")), QStringList{"3"});
+    QCOMPARE(options.value(QStringLiteral("keepalives")), QStringList{"1"});
+    QCOMPARE(options.value(QStringLiteral("tcp_user_timeout")), QStringList{"30000"});
 }
 
 QTEST_GUILESS_MAIN(TestAliasCatalogue)

@@ -1,11 +1,14 @@
 #include "AdsConnection.h"
+#include "AdsQuery.h"
 #include "AliasCatalogue.h"
 #include "CodePage.h"
 #include "IniFile.h"
 #include "SqlContains.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,7 +17,19 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <linux/filter.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -25,6 +40,161 @@ bool needsServer(const QString &alias)
 {
     return alias.startsWith(QLatin1String("PG_")) && alias != QLatin1String("PG_CLOSED");
 }
+
+// How many of the process's open files are that file (a leaked SQLite connection keeps its own).
+int openHandlesTo(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        count += QFileInfo(fds.filePath(fd)).symLinkTarget() == target ? 1 : 0;
+    return count;
+}
+
+int socketOption(int fd, int level, int name)
+{
+    int value = -1;
+    socklen_t size = sizeof value;
+    return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+}
+
+// Forwards loopback connections to the test server. Once a client has sent a text holding the
+// trigger, its connection falls silent as on a network that went down: nothing is forwarded any
+// more, and a socket filter drops the client's packets unanswered (keepalive probes included).
+// A silent connection still open after a minute is closed, so a test that fails cannot hang.
+class SilentRelay
+{
+public:
+    SilentRelay(quint16 serverPort, QByteArray trigger)
+        : m_serverPort(serverPort)
+        , m_trigger(std::move(trigger))
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) == 0 && listen(m_listener, 8) == 0
+            && getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~SilentRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const Pair &pair : m_pairs) {
+            ::close(pair.client);
+            ::close(pair.server);
+        }
+        ::close(m_listener);
+    }
+
+    quint16 port() const { return m_port; }
+    bool gaveUp() const { return m_gaveUp; }
+
+private:
+    struct Pair
+    {
+        int client;
+        int server;
+        bool silent = false;
+        std::chrono::steady_clock::time_point silentSince;
+    };
+
+    static void goSilent(int fd)
+    {
+        sock_filter dropAll = BPF_STMT(BPF_RET | BPF_K, 0);
+        sock_fprog program{1, &dropAll};
+        setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program);
+    }
+
+    static bool forward(int from, int to, QByteArray *seen)
+    {
+        char buffer[16384];
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        if (seen)
+            seen->append(buffer, n);
+        for (ssize_t sent = 0; sent < n;) {
+            const ssize_t w = ::write(to, buffer + sent, std::size_t(n - sent));
+            if (w <= 0)
+                return false;
+            sent += w;
+        }
+        return true;
+    }
+
+    void acceptClient()
+    {
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_serverPort);
+        if (client < 0 || ::connect(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(client);
+            ::close(server);
+            return;
+        }
+        m_pairs.push_back({client, server, false, {}});
+    }
+
+    void run()
+    {
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
+            for (const Pair &pair : m_pairs) {
+                fds.push_back({pair.client, short(pair.silent ? 0 : POLLIN), 0});
+                fds.push_back({pair.server, short(pair.silent ? 0 : POLLIN), 0});
+            }
+            if (::poll(fds.data(), fds.size(), 100) < 0)
+                break;
+            if (fds[0].revents & POLLIN)
+                acceptClient();
+            for (std::size_t i = 0; i + 1 < fds.size() && i / 2 < m_pairs.size(); i += 2) {
+                Pair &pair = m_pairs[i / 2];
+                bool open = true;
+                if (pair.silent) {
+                    if (std::chrono::steady_clock::now() - pair.silentSince > std::chrono::minutes(1)) {
+                        m_gaveUp = true;
+                        open = false;
+                    }
+                } else {
+                    QByteArray sent;
+                    if (fds[i + 1].revents & (POLLIN | POLLHUP))
+                        open = forward(pair.client, pair.server, &sent);
+                    if (open && (fds[i + 2].revents & (POLLIN | POLLHUP)))
+                        open = forward(pair.server, pair.client, nullptr);
+                    if (open && sent.contains(m_trigger)) {
+                        goSilent(pair.client);
+                        pair.silent = true;
+                        pair.silentSince = std::chrono::steady_clock::now();
+                    }
+                }
+                if (!open) {
+                    ::close(pair.client);
+                    ::close(pair.server);
+                    pair.client = pair.server = -1;
+                }
+            }
+            std::erase_if(m_pairs, [](const Pair &pair) { return pair.client < 0; });
+        }
+    }
+
+    quint16 m_serverPort;
+    QByteArray m_trigger;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::vector<Pair> m_pairs;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_gaveUp{false};
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -40,6 +210,12 @@ private Q_SLOTS:
     void connectErrors();
     void loginOnlyForDictionaries_data();
     void loginOnlyForDictionaries();
+    void fixedLoginsReachOneRole_data();
+    void fixedLoginsReachOneRole();
+    void serverConnectionsProbeForADeadPeer();
+    void silentNetworkEndsTheRunAndTheNextRunReconnects();
+    void closingReleasesTheQueriesStatements_data();
+    void closingReleasesTheQueriesStatements();
     void containsPredicate_data();
     void containsPredicate();
     void containsIsFoundByStatements();
@@ -241,6 +417,108 @@ void TestConnection::loginOnlyForDictionaries()
         QVERIFY(q.exec(QStringLiteral("SELECT current_user")) && q.next());
         QCOMPARE(q.value(0).toString(), raised ? QStringLiteral("AdsSys") : QUrl(m_pgWithUser).userName());
     }
+}
+
+void TestConnection::fixedLoginsReachOneRole_data()
+{
+    QTest::addColumn<QString>("loginName");
+    QTest::newRow("library login") << "AdsSys";
+    QTest::newRow("execution login") << "ADSSYS";
+}
+
+void TestConnection::fixedLoginsReachOneRole()
+{
+    QFETCH(QString, loginName);
+    AdsConnection connection;
+    PREPARE(connection, QStringLiteral("PG_DICT"));
+    connect(&connection, &AdsConnection::login, this, [&](QString &user, QString &password) {
+        user = loginName;
+        password = QStringLiteral("kelto");
+    });
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+    QSqlQuery q(connection.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT current_user")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("AdsSys"));
+}
+
+void TestConnection::serverConnectionsProbeForADeadPeer()
+{
+    AdsConnection connection;
+    PREPARE(connection, QStringLiteral("PG_USER"));
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+    const int fd = PQsocket(connection.nativePgHandle());
+    QVERIFY(fd >= 0);
+    // Silence is probed after 10 s, three probes 5 s apart, and unacknowledged data waits 30 s.
+    QCOMPARE(socketOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(socketOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), 10);
+    QCOMPARE(socketOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), 5);
+    QCOMPARE(socketOption(fd, IPPROTO_TCP, TCP_KEEPCNT), 3);
+    QCOMPARE(socketOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT), 30000);
+}
+
+void TestConnection::silentNetworkEndsTheRunAndTheNextRunReconnects()
+{
+    OXNET_REQUIRE_PG();
+    const QUrl server(m_pgWithUser);
+    SilentRelay relay(quint16(server.port()), QByteArrayLiteral("pg_sleep(3)"));
+    QVERIFY(relay.port() != 0);
+    // The URL's own values shorten the probes, so the test waits seconds, not half a minute.
+    QUrl viaRelay(server);
+    viaRelay.setPort(relay.port());
+    viaRelay.setQuery(QStringLiteral("keepalives_idle=1&keepalives_interval=1&keepalives_count=2&tcp_user_timeout=3000"));
+    AdsConnection connection;
+    connection.setCatalogue(AliasCatalogue::fromIni(
+        IniFile::fromBytes("[DATABASES]\r\nRELAYED=" + viaRelay.toString().toUtf8() + "\r\n"), m_programFolder.path()));
+    QVERIFY(connection.setAliasName(QStringLiteral("RELAYED")));
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+
+    AdsQuery query;
+    query.setDatabase(connection.database());
+    query.setFetchMode(AdsQuery::FetchMode::Blocking);
+    query.setSqlText(QStringLiteral("SELECT pg_sleep(3)"));
+    QVERIFY(!query.open());
+    QVERIFY2(!relay.gaveUp(), "the dead peer was not noticed");
+    QVERIFY2(query.errorText().startsWith(QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen")),
+             qPrintable(query.errorText()));
+
+    query.setSqlText(QStringLiteral("SELECT 42"));
+    QVERIFY2(query.open(), qPrintable(query.errorText()));
+    QCOMPARE(query.value(0, 0).toInt(), 42);
+}
+
+void TestConnection::closingReleasesTheQueriesStatements_data()
+{
+    QTest::addColumn<bool>("behindTheConnection");
+    QTest::newRow("connection disconnects") << false;
+    QTest::newRow("database closed behind the connection") << true;
+}
+
+void TestConnection::closingReleasesTheQueriesStatements()
+{
+    QFETCH(bool, behindTheConnection);
+    const QString file = m_programFolder.filePath(QStringLiteral("lib.db"));
+    QCOMPARE(openHandlesTo(file), 0);
+    AdsConnection connection;
+    PREPARE(connection, QStringLiteral("LIB_SQLITE"));
+    QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
+    AdsQuery query;
+    query.setDatabase(connection.database());
+    // More rows than the first page: the query still holds its statement when open() returns.
+    query.setSqlText(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                    "WHERE x < 5000) SELECT x FROM c"));
+    QVERIFY2(query.open(), qPrintable(query.errorText()));
+    QVERIFY(query.isFetching());
+    QVERIFY(openHandlesTo(file) > 0);
+
+    if (behindTheConnection) {
+        QSqlDatabase db = connection.database();
+        db.close();
+        QTRY_VERIFY(!query.isFetching());
+    } else {
+        connection.disconnectFromDatabase();
+        QVERIFY(!query.isActive());
+    }
+    QCOMPARE(openHandlesTo(file), 0);
 }
 
 void TestConnection::containsPredicate_data()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void modelIsReadOnlyWithoutKey();
     void modelWritesEditsInsertsAndDeletes();
     void refusedEditStaysInRowAndIsReported();
+    void blobTextShowsUtf8OrWindows1252_data();
+    void blobTextShowsUtf8OrWindows1252();
 };
 
 void TestResultSet::initTestCase()
@@ -214,6 +216,41 @@ void TestResultSet::refusedEditStaysInRowAndIsReported()
     QVERIFY(model.setData(model.index(1, 1), QStringLiteral("bee")));
     QVERIFY(!model.hasPendingEdit(1));
     QCOMPARE(model.storedValue(1, 1).toString(), QStringLiteral("bee"));
+}
+
+void TestResultSet::blobTextShowsUtf8OrWindows1252_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("UTF-8 umlauts") << QByteArray("Gr\xC3\xB6\xC3\x9F" "e") << QString::fromUtf8("Größe");
+    QTest::newRow("Windows-1252 umlauts") << QByteArray("Gr\xF6\xDF" "e") << QString::fromUtf8("Größe");
+    QTest::newRow("UTF-8 euro") << QByteArray("\xE2\x82\xAC 5") << QString::fromUtf8("€ 5");
+    QTest::newRow("Windows-1252 euro") << QByteArray("\x80 5") << QString::fromUtf8("€ 5");
+    QTest::newRow("UTF-8 cut off at the end") << QByteArray("Gr\xC3") << QString::fromUtf8("GrÃ");
+    QTest::newRow("overlong form is no UTF-8") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯");
+    QTest::newRow("plain ASCII") << QByteArray("SELECT 1\r\n") << QStringLiteral("SELECT 1\r\n");
+}
+
+void TestResultSet::blobTextShowsUtf8OrWindows1252()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QSqlQuery insert(m_db);
+    QVERIFY(insert.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS blobs (id INTEGER PRIMARY KEY, v BLOB)")));
+    QVERIFY(insert.exec(QStringLiteral("DELETE FROM blobs")));
+    insert.prepare(QStringLiteral("INSERT INTO blobs (v) VALUES (?)"));
+    insert.addBindValue(bytes);
+    QVERIFY(insert.exec());
+
+    // As the grid shows the cell: the model asks the result for the blob's text.
+    AdsQuery q;
+    q.setDatabase(m_db);
+    q.setSqlText(QStringLiteral("SELECT v FROM blobs"));
+    ResultModel model;
+    model.setQuery(&q);
+    QVERIFY(q.open());
+    QCOMPARE(int(q.resultSet().type(0, 0)), int(ResultSet::ValueType::Blob));
+    QCOMPARE(model.index(0, 0).data().toString(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestResultSet)

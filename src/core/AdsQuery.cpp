@@ -1,7 +1,5 @@
 #include "AdsQuery.h"
 
-#include "SqlDialect.h"
-
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -160,7 +158,7 @@ bool AdsQuery::run(bool keepResult)
     }
     m_runner = QueryRunner::create(db);
     m_handle = nativeHandle(db);
-    const QByteArray text = SqlDialect::convertLineComments(sqlText()).toUtf8();
+    const QByteArray text = sqlText().toUtf8();
     if (!m_runner->start(text, m_result)) {
         m_error = orFallback(m_runner->errorText());
         releaseRunner();

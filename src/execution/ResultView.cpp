@@ -71,6 +71,40 @@ ResultView::ResultView(QWidget *parent)
     : QWidget(parent)
     , m_model(new ResultModel(this))
 {
+    createGrid();
+    QWidget *strip = createNavigationStrip();
+    QWidget *labels = createLabelStrip();
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(DBGrid1, 1);
+    top->addWidget(strip);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addLayout(top, 1);
+    outer->addWidget(labels);
+
+    connect(NavKarteiFirst, &QToolButton::clicked, this, [this] { if (m_shown) m_shown->first(); });
+    connect(NavKarteiPreview, &QToolButton::pressed, this, [this] { if (m_shown) m_shown->prior(); });
+    connect(NavKarteiNext, &QToolButton::pressed, this, [this] { if (m_shown) m_shown->next(); });
+    connect(NavKarteiLast, &QToolButton::clicked, this, [this] { if (m_shown) m_shown->last(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &ResultView::onGridRowChanged);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &ResultView::gridDoubleClicked);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_columnsFitted = false;
+        fitColumns();
+        if (m_shown)
+            followQueryRow(m_shown->currentRow());
+        refreshState();
+    });
+
+    refreshState();
+}
+
+void ResultView::createGrid()
+{
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
@@ -108,7 +142,11 @@ ResultView::ResultView(QWidget *parent)
     DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(cellFont).height() + 4);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->installEventFilter(this);
+}
 
+// The 42-pixel strip of navigation buttons at the grid's right.
+QWidget *ResultView::createNavigationStrip()
+{
     auto *strip = new QWidget(this);
     strip->setFixedWidth(StripWidth);
     auto *stripLayout = new QVBoxLayout(strip);
@@ -132,7 +170,12 @@ ResultView::ResultView(QWidget *parent)
     stripLayout->addWidget(NavKarteiPreview);
     stripLayout->addWidget(NavKarteiNext);
     stripLayout->addWidget(NavKarteiLast, 1);
+    return strip;
+}
 
+// The record labels below the grid.
+QWidget *ResultView::createLabelStrip()
+{
     auto *labels = new QWidget(this);
     labels->setFixedHeight(LabelStripHeight);
     auto *labelLayout = new QHBoxLayout(labels);
@@ -141,33 +184,7 @@ ResultView::ResultView(QWidget *parent)
     LMDDBInformationLabel2 = recordLabel(QStringLiteral("LMDDBInformationLabel2"), labels);
     labelLayout->addWidget(LMDDBInformationLabel1, 1);
     labelLayout->addWidget(LMDDBInformationLabel2, 1);
-
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    top->addWidget(DBGrid1, 1);
-    top->addWidget(strip);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addLayout(top, 1);
-    outer->addWidget(labels);
-
-    connect(NavKarteiFirst, &QToolButton::clicked, this, [this] { if (m_shown) m_shown->first(); });
-    connect(NavKarteiPreview, &QToolButton::pressed, this, [this] { if (m_shown) m_shown->prior(); });
-    connect(NavKarteiNext, &QToolButton::pressed, this, [this] { if (m_shown) m_shown->next(); });
-    connect(NavKarteiLast, &QToolButton::clicked, this, [this] { if (m_shown) m_shown->last(); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &ResultView::onGridRowChanged);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &ResultView::gridDoubleClicked);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_columnsFitted = false;
-        fitColumns();
-        if (m_shown)
-            followQueryRow(m_shown->currentRow());
-        refreshState();
-    });
-
-    refreshState();
+    return labels;
 }
 
 void ResultView::setDataSource(DataSource *source)

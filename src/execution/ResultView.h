@@ -51,6 +51,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createGrid();
+    QWidget *createNavigationStrip();
+    QWidget *createLabelStrip();
     void bind(AdsQuery *query);
     void refreshState();
     void followQueryRow(int row);

@@ -1,7 +1,6 @@
 #include "AdsQuery.h"
 
 #include "ConnectionWatch.h"
-#include "SqlDialect.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -175,7 +174,7 @@ bool AdsQuery::run(bool keepResult)
     }
     m_runner = QueryRunner::create(db);
     m_handle = nativeHandle(db);
-    const QByteArray text = SqlDialect::convertLineComments(sqlText()).toUtf8();
+    const QByteArray text = sqlText().toUtf8();
     if (!m_runner->start(text, m_result)) {
         m_error = orFallback(m_runner->errorText());
         releaseRunner();

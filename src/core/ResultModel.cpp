@@ -15,25 +15,94 @@ void ResultModel::setQuery(AdsQuery *query)
     if (m_query == query)
         return;
     beginResetModel();
-    if (m_query)
-        disconnect(m_query, nullptr, this, nullptr);
+    for (const QMetaObject::Connection &c : std::as_const(m_queryConnections))
+        disconnect(c);
+    m_queryConnections.clear();
     m_query = query;
     if (m_query) {
-        connect(m_query, &AdsQuery::opened, this, [this] { beginReset(); endReset(); });
-        connect(m_query, &AdsQuery::aboutToClose, this, &ResultModel::beginReset);
-        connect(m_query, &AdsQuery::closed, this, &ResultModel::endReset);
-        connect(m_query, &AdsQuery::resultReset, this, [this] { beginReset(); endReset(); });
-        connect(m_query, &AdsQuery::rowsFetched, this, &ResultModel::onRowsFetched);
-        connect(m_query, &AdsQuery::rowChanged, this, &ResultModel::onRowChanged);
-        connect(m_query, &AdsQuery::rowRemoved, this, &ResultModel::onRowRemoved);
-        connect(m_query, &AdsQuery::kindsChanged, this, &ResultModel::onKindsChanged);
+        m_queryConnections = {
+            connect(m_query, &AdsQuery::opened, this, [this] { beginReset(); endReset(); }),
+            connect(m_query, &AdsQuery::aboutToClose, this, &ResultModel::beginReset),
+            connect(m_query, &AdsQuery::closed, this, &ResultModel::endReset),
+            connect(m_query, &AdsQuery::resultReset, this, [this] { beginReset(); endReset(); }),
+            connect(m_query, &AdsQuery::rowsFetched, this, &ResultModel::onRowsFetched),
+            connect(m_query, &AdsQuery::rowChanged, this, &ResultModel::onRowChanged),
+            connect(m_query, &AdsQuery::rowRemoved, this, &ResultModel::onRowRemoved),
+            connect(m_query, &AdsQuery::kindsChanged, this, &ResultModel::onKindsChanged),
+        };
     }
     resetFromQuery();
     endResetModel();
 }
 
+void ResultModel::setKindSource(AdsQuery *query)
+{
+    if (m_kindSource == query)
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_kindConnections))
+        disconnect(c);
+    m_kindConnections.clear();
+    m_kindSource = query;
+    if (m_kindSource) {
+        // The shown result may be another query's: the colours follow the kind source's changes.
+        m_kindConnections = {
+            connect(m_kindSource, &AdsQuery::opened, this, &ResultModel::kindSourceChanged),
+            connect(m_kindSource, &AdsQuery::closed, this, &ResultModel::kindSourceChanged),
+            connect(m_kindSource, &AdsQuery::resultReset, this, &ResultModel::kindSourceChanged),
+            connect(m_kindSource, &AdsQuery::kindsChanged, this, &ResultModel::kindSourceChanged),
+        };
+    }
+    kindSourceChanged();
+}
+
+void ResultModel::kindSourceChanged()
+{
+    m_kindPositionsValid = false;
+    // During a reset of the shown result the views ask again anyway.
+    if (!m_resetting && m_rows > 0 && m_columns > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+int ResultModel::kindPosition(int column) const
+{
+    if (!m_kindPositionsValid) {
+        m_kindPositions.clear();
+        const QStringList names = m_query ? m_query->fieldNames() : QStringList();
+        for (const QString &name : names)
+            m_kindPositions << (m_kindSource ? m_kindSource->fieldIndex(name) : -1);
+        m_kindPositionsValid = true;
+    }
+    return m_kindPositions.value(column, -1);
+}
+
+ResultModel::CellColors ResultModel::DBGrid1CalcCellColors(const QModelIndex &index) const
+{
+    CellColors colors;
+    if (!index.isValid() || !m_query || !m_kindSource)
+        return colors;
+    const int position = kindPosition(index.column());
+    if (position < 0)
+        return colors;
+    colors.changed = true;
+    colors.font = Qt::black;
+    colors.background = Qt::white;
+    const int row = index.row();
+    if (row >= m_query->recordCount())
+        return colors;
+    const ColumnKind kind = m_kindSource->fieldKind(position);
+    const ResultSet &shown = m_query->resultSet();
+    const ResultSet::ValueType type = shown.type(row, index.column());
+    const bool number = type == ResultSet::ValueType::Integer || type == ResultSet::ValueType::Double;
+    // An expression column has no declared type: its values' own type counts.
+    const bool redCapable = ColumnKinds::isRedCapable(kind) || (kind == ColumnKind::Untyped && number);
+    if (redCapable && number && shown.isNegative(row, index.column()))
+        colors.font = QColor(255, 0, 0);
+    return colors;
+}
+
 void ResultModel::resetFromQuery()
 {
+    m_kindPositionsValid = false;
     m_rows = m_query ? m_query->recordCount() : 0;
     m_columns = m_query && m_query->isActive() ? m_query->fieldCount() : 0;
     m_pending.clear();
@@ -93,6 +162,7 @@ void ResultModel::onRowRemoved(int row)
 
 void ResultModel::onKindsChanged()
 {
+    m_kindPositionsValid = false;
     if (m_rows > 0 && m_columns > 0)
         Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
 }
@@ -169,6 +239,13 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         else
             v = m_query->value(row, column);
         return displayText(row, column, v, role == Qt::EditRole);
+    }
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        const CellColors colors = DBGrid1CalcCellColors(index);
+        if (!colors.changed)
+            return {};
+        return role == Qt::ForegroundRole ? colors.font : colors.background;
     }
     case Qt::TextAlignmentRole: {
         if (ColumnKinds::isNumeric(m_query->fieldKind(column)))

@@ -1,10 +1,11 @@
 #pragma once
 // Table model over the result of an AdsQuery: one column per field, titled with the field names,
-// cells decoded on demand. Follows the query while it fills. A live result can be edited here:
-// changes go to the result's table at once; a change the database refuses stays in the row as a
-// pending edit and its error text goes to the user.
+// cells decoded on demand and coloured by DBGrid1CalcCellColors. Follows the query while it fills.
+// A live result can be edited here: changes go to the result's table at once; a change the
+// database refuses stays in the row as a pending edit and its error text goes to the user.
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
@@ -21,6 +22,20 @@ public:
 
     void setQuery(AdsQuery *query);
     AdsQuery *query() const { return m_query; }
+    // The query whose field kinds decide the colours (the run query, whichever result is shown):
+    // a shown column counts by the kind source's field of the same name.
+    void setKindSource(AdsQuery *query);
+
+    struct CellColors
+    {
+        bool changed = false; // false: the view's own colours apply
+        QColor font;
+        QColor background;
+    };
+    // The per-cell colour rule: red on white for a negative value of a signed number column,
+    // black on white for every other cell of a column the kind source has. Cell state (current,
+    // selected) plays no part. Answered as Qt::ForegroundRole and Qt::BackgroundRole.
+    CellColors DBGrid1CalcCellColors(const QModelIndex &index) const;
     // Where refused writes are reported; without one they stay silent (only kept as pending).
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
@@ -53,8 +68,16 @@ private:
     void onKindsChanged();
     void reportError(const QString &text);
     QString displayText(int row, int column, const QVariant &v, bool forEditing) const;
+    int kindPosition(int column) const;
+    void kindSourceChanged();
 
     QPointer<AdsQuery> m_query;
+    QPointer<AdsQuery> m_kindSource;
+    // Shown column -> kind source field, found by name once per result rather than per cell.
+    mutable QList<int> m_kindPositions;
+    mutable bool m_kindPositionsValid = false;
+    QList<QMetaObject::Connection> m_queryConnections;
+    QList<QMetaObject::Connection> m_kindConnections;
     UserPrompts *m_prompts = nullptr;
     int m_rows = 0;
     int m_columns = 0;

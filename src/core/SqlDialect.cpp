@@ -42,8 +42,9 @@ qsizetype lineEnd(const QString &sql, qsizetype i)
 
 // Splits the text into code, quoted text and comments. An unclosed quote or block comment
 // runs to the end of the text, as the engines read it.
-QList<Span> scan(const QString &sql)
+QList<Span> scan(const QString &sql, SqlDialect::Brackets brackets)
 {
+    const bool bracketQuotes = brackets == SqlDialect::Brackets::QuoteNames;
     QList<Span> spans;
     const qsizetype n = sql.size();
     qsizetype codeStart = 0;
@@ -66,7 +67,7 @@ QList<Span> scan(const QString &sql)
             const qsizetype end = close < 0 ? n : close + 2;
             push(SpanKind::Comment, i, end);
             i = end;
-        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+        } else if (c == u'\'' || c == u'"' || c == u'`' || (c == u'[' && bracketQuotes)) {
             const QChar close = c == u'[' ? QChar(u']') : c;
             // E'...' strings of PostgreSQL take backslash escapes.
             const bool escapes = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
@@ -100,25 +101,71 @@ QList<Span> scan(const QString &sql)
     return spans;
 }
 
+// Where the line holding `pos` starts.
+qsizetype lineStart(const QString &sql, qsizetype pos)
+{
+    while (pos > 0 && sql[pos - 1] != u'\n' && sql[pos - 1] != u'\r')
+        --pos;
+    return pos;
+}
+
+// One past the line break that ends the line at `end` (CR LF, LF or CR), or `end` at the text's end.
+qsizetype pastLineBreak(const QString &sql, qsizetype end)
+{
+    if (end < sql.size() && sql[end] == u'\r')
+        ++end;
+    else if (end < sql.size() && sql[end] == u'\n')
+        return end + 1;
+    else
+        return end;
+    if (end < sql.size() && sql[end] == u'\n')
+        ++end;
+    return end;
+}
+
+// Blanks and control characters (0..32) only, as a comment line may start.
+bool onlyBlanks(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 32)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace SqlDialect {
 
-QString convertLineComments(const QString &sql)
+QString nothingToRunText()
 {
+    return QStringLiteral("Der SQL-Befehl ist leer: es gibt nichts auszuführen.");
+}
+
+Result<QString> engineText(const QString &sql, Brackets brackets)
+{
+    if (isBlankOrCommentOnly(sql, brackets))
+        return errorResult(nothingToRunText());
     QString out = sql;
-    for (const Span &span : scan(sql)) {
-        if (span.kind == SpanKind::SlashComment) {
-            out[span.begin] = u'-';
-            out[span.begin + 1] = u'-';
+    const QList<Span> spans = scan(sql, brackets);
+    // Back to front, so the positions of the spans not yet handled stay valid.
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
+        if (it->kind != SpanKind::SlashComment)
+            continue;
+        const qsizetype start = lineStart(sql, it->begin);
+        if (onlyBlanks(QStringView(sql).sliced(start, it->begin - start))) {
+            out.remove(start, pastLineBreak(sql, it->end) - start);
+        } else {
+            out[it->begin] = u'-';
+            out[it->begin + 1] = u'-';
         }
     }
     return out;
 }
 
-bool isBlankOrCommentOnly(const QString &sql)
+bool isBlankOrCommentOnly(const QString &sql, Brackets brackets)
 {
-    for (const Span &span : scan(sql)) {
+    for (const Span &span : scan(sql, brackets)) {
         if (span.kind == SpanKind::Quoted)
             return false;
         if (span.kind != SpanKind::Code)

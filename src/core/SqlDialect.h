@@ -1,19 +1,30 @@
 #pragma once
 // The workbench's own additions to SQL, turned into what the engines understand before a run:
-// "//" line comments become the engine's "--" comments.
+// "//" comments. This is the one place that decides what of a statement reaches an engine.
+
+#include "Result.h"
 
 #include <QString>
 
 namespace SqlDialect {
 
-// Turns every "//" that starts a comment into "--". A "//" counts when it stands outside
-// single, double, back-tick, bracket and dollar quotes and outside "/* */" and "--" comments;
-// the rest of its line is left as it is (it is a comment now). Everything else is unchanged,
-// so positions in the text stay the same.
-QString convertLineComments(const QString &sql);
+// Whether "[" … "]" quotes a name. SQLite (and the ODBC sources, which we cannot see behind the
+// driver) read it so; on PostgreSQL brackets are array subscripts and constructors, code.
+enum class Brackets { QuoteNames, Code };
+
+// The text an engine gets for a statement of the library. A line whose first text (after blanks
+// and control characters) is a "//" comment is dropped with its line break; any other "//"
+// comment becomes the engine's "--", so the remark stays a remark. A "//" counts only outside
+// single, double, back-tick, dollar (and with QuoteNames bracket) quotes and outside "/* */" and
+// "--" comments. Everything else is left as it is. A text with nothing to run (blanks, comments,
+// stray semicolons) is an error.
+Result<QString> engineText(const QString &sql, Brackets brackets);
 
 // True when the text holds nothing an engine would run: only blanks, line breaks, comments
 // ("--", "//", "/* */") and stray semicolons.
-bool isBlankOrCommentOnly(const QString &sql);
+bool isBlankOrCommentOnly(const QString &sql, Brackets brackets);
+
+// The error of a run with nothing to run.
+QString nothingToRunText();
 
 } // namespace SqlDialect

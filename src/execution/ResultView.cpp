@@ -19,45 +19,23 @@ namespace {
 constexpr int StripWidth = 42;
 constexpr int LabelStripHeight = 23;
 
-// Draws each cell in the colours DBGrid1CalcCellColors gives it; such cells look the same
-// whether current, selected or not.
+// Paints the cells in the colours the model answers; a coloured cell looks the same whether it is
+// current, selected or not.
 class CellColorDelegate : public QStyledItemDelegate
 {
 public:
-    explicit CellColorDelegate(ResultView *view)
-        : QStyledItemDelegate(view)
-        , m_view(view)
-    {
-    }
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const ResultView::CellColors colors = m_view->DBGrid1CalcCellColors(index);
-        if (!colors.changed) {
+        if (!index.data(Qt::ForegroundRole).isValid()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        opt.palette.setColor(QPalette::Text, colors.font);
-        opt.palette.setColor(QPalette::Base, colors.background);
         QStyledItemDelegate::paint(painter, opt, index);
     }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const ResultView::CellColors colors = m_view->DBGrid1CalcCellColors(index);
-        if (colors.changed) {
-            option->palette.setColor(QPalette::Text, colors.font);
-            option->palette.setColor(QPalette::HighlightedText, colors.font);
-            option->backgroundBrush = colors.background;
-        }
-    }
-
-private:
-    ResultView *m_view;
 };
 
 QToolButton *navButton(const QString &name, Qt::ArrowType arrow, QWidget *parent)
@@ -92,6 +70,40 @@ QLabel *recordLabel(const QString &name, QWidget *parent)
 ResultView::ResultView(QWidget *parent)
     : QWidget(parent)
     , m_model(new ResultModel(this))
+{
+    createGrid();
+    QWidget *strip = createNavigationStrip();
+    QWidget *labels = createLabelStrip();
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(DBGrid1, 1);
+    top->addWidget(strip);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addLayout(top, 1);
+    outer->addWidget(labels);
+
+    connect(NavKarteiFirst, &QToolButton::clicked, this, [this] { if (m_shown) m_shown->first(); });
+    connect(NavKarteiPreview, &QToolButton::pressed, this, [this] { if (m_shown) m_shown->prior(); });
+    connect(NavKarteiNext, &QToolButton::pressed, this, [this] { if (m_shown) m_shown->next(); });
+    connect(NavKarteiLast, &QToolButton::clicked, this, [this] { if (m_shown) m_shown->last(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &ResultView::onGridRowChanged);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &ResultView::gridDoubleClicked);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_columnsFitted = false;
+        fitColumns();
+        if (m_shown)
+            followQueryRow(m_shown->currentRow());
+        refreshState();
+    });
+
+    refreshState();
+}
+
+void ResultView::createGrid()
 {
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -130,7 +142,11 @@ ResultView::ResultView(QWidget *parent)
     DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(cellFont).height() + 4);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->installEventFilter(this);
+}
 
+// The 42-pixel strip of navigation buttons at the grid's right.
+QWidget *ResultView::createNavigationStrip()
+{
     auto *strip = new QWidget(this);
     strip->setFixedWidth(StripWidth);
     auto *stripLayout = new QVBoxLayout(strip);
@@ -154,7 +170,12 @@ ResultView::ResultView(QWidget *parent)
     stripLayout->addWidget(NavKarteiPreview);
     stripLayout->addWidget(NavKarteiNext);
     stripLayout->addWidget(NavKarteiLast, 1);
+    return strip;
+}
 
+// The record labels below the grid.
+QWidget *ResultView::createLabelStrip()
+{
     auto *labels = new QWidget(this);
     labels->setFixedHeight(LabelStripHeight);
     auto *labelLayout = new QHBoxLayout(labels);
@@ -163,33 +184,7 @@ ResultView::ResultView(QWidget *parent)
     LMDDBInformationLabel2 = recordLabel(QStringLiteral("LMDDBInformationLabel2"), labels);
     labelLayout->addWidget(LMDDBInformationLabel1, 1);
     labelLayout->addWidget(LMDDBInformationLabel2, 1);
-
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    top->addWidget(DBGrid1, 1);
-    top->addWidget(strip);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addLayout(top, 1);
-    outer->addWidget(labels);
-
-    connect(NavKarteiFirst, &QToolButton::clicked, this, [this] { if (m_shown) m_shown->first(); });
-    connect(NavKarteiPreview, &QToolButton::pressed, this, [this] { if (m_shown) m_shown->prior(); });
-    connect(NavKarteiNext, &QToolButton::pressed, this, [this] { if (m_shown) m_shown->next(); });
-    connect(NavKarteiLast, &QToolButton::clicked, this, [this] { if (m_shown) m_shown->last(); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &ResultView::onGridRowChanged);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &ResultView::gridDoubleClicked);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_columnsFitted = false;
-        fitColumns();
-        if (m_shown)
-            followQueryRow(m_shown->currentRow());
-        refreshState();
-    });
-
-    refreshState();
+    return labels;
 }
 
 void ResultView::setDataSource(DataSource *source)
@@ -204,8 +199,7 @@ void ResultView::setDataSource(DataSource *source)
 
 void ResultView::setRunQuery(AdsQuery *qry)
 {
-    m_runQuery = qry;
-    DBGrid1->viewport()->update();
+    m_model->setKindSource(qry);
 }
 
 void ResultView::setPrompts(UserPrompts *prompts)
@@ -229,7 +223,6 @@ void ResultView::bind(AdsQuery *query)
         connect(query, &AdsQuery::currentRowChanged, this, &ResultView::followQueryRow);
         connect(query, &AdsQuery::rowsFetched, this, &ResultView::refreshState);
         connect(query, &AdsQuery::fetchFinished, this, &ResultView::refreshState);
-        connect(query, &AdsQuery::kindsChanged, DBGrid1->viewport(), qOverload<>(&QWidget::update));
         if (query->currentRow() < 0)
             query->first();
     }
@@ -294,33 +287,6 @@ void ResultView::refreshState()
     const QString count = open ? QString::number(m_shown->recordCount()) : QStringLiteral("n/a");
     LMDDBInformationLabel1->setText(QStringLiteral("Datensatz\t\t") + number);
     LMDDBInformationLabel2->setText(QStringLiteral("von insgesamt\t\t") + count);
-}
-
-ResultView::CellColors ResultView::DBGrid1CalcCellColors(const QModelIndex &index) const
-{
-    CellColors colors;
-    if (!index.isValid() || !m_runQuery || !m_shown)
-        return colors;
-    // The run query's field of the same name decides, whichever result the grid shows.
-    const QString field = m_model->headerData(index.column(), Qt::Horizontal).toString();
-    const int position = m_runQuery->fieldIndex(field);
-    if (position < 0)
-        return colors;
-    colors.changed = true;
-    colors.font = Qt::black;
-    colors.background = Qt::white;
-    const ColumnKind kind = m_runQuery->fieldKind(position);
-    const int row = index.row();
-    if (row >= m_shown->recordCount())
-        return colors;
-    const ResultSet &shown = m_shown->resultSet();
-    const ResultSet::ValueType type = shown.type(row, index.column());
-    const bool number = type == ResultSet::ValueType::Integer || type == ResultSet::ValueType::Double;
-    // An expression column has no declared type: its values' own type counts.
-    const bool redCapable = ColumnKinds::isRedCapable(kind) || (kind == ColumnKind::Untyped && number);
-    if (redCapable && number && shown.isNegative(row, index.column()))
-        colors.font = QColor(255, 0, 0);
-    return colors;
 }
 
 bool ResultView::deleteCurrentRecord()

@@ -1,9 +1,8 @@
 #pragma once
 // The result view: the grid DBGrid1 over the data source DS_QryErgebnis, the four navigation
-// buttons at its right and the two record labels below it. Negative numbers of the run query's
-// number columns are drawn red (DBGrid1CalcCellColors).
+// buttons at its right and the two record labels below it. The model colours the cells
+// (ResultModel::DBGrid1CalcCellColors); the grid only paints them.
 
-#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,15 +30,6 @@ public:
     ResultModel *model() const { return m_model; }
     AdsQuery *shownQuery() const;
 
-    struct CellColors
-    {
-        bool changed = false; // false: the grid's own colours apply
-        QColor font;
-        QColor background;
-    };
-    // The per-cell colour rule of the grid, for the cell of the shown result at `index`.
-    CellColors DBGrid1CalcCellColors(const QModelIndex &index) const;
-
     // Asks "Datensatz löschen?" and deletes the current row of a live result on OK.
     bool deleteCurrentRecord();
     // Appends an empty row to a live result and moves to it; it is written when the row is left.
@@ -61,6 +51,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createGrid();
+    QWidget *createNavigationStrip();
+    QWidget *createLabelStrip();
     void bind(AdsQuery *query);
     void refreshState();
     void followQueryRow(int row);
@@ -69,7 +62,6 @@ private:
 
     QPointer<DataSource> m_source;
     QPointer<AdsQuery> m_shown;
-    QPointer<AdsQuery> m_runQuery;
     UserPrompts *m_prompts = nullptr;
     ResultModel *m_model = nullptr;
     bool m_syncing = false;

@@ -14,6 +14,7 @@
 #include "ResultView.h"
 #include "SnippetModel.h"
 #include "SqlStyler.h"
+#include "StatementRunner.h"
 #include "StatementTable.h"
 #include "WaveList.h"
 
@@ -30,6 +31,13 @@
 
 namespace {
 
+QFont arialBold16()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(16);
+    f.setBold(true);
+    return f;
+}
 
 QLabel *caption(const QString &name, const QString &text, QWidget *parent)
 {
@@ -84,6 +92,18 @@ void TForm1::buildComponents()
     setFont(windowFont);
     resize(1208, 707);
 
+    createDataComponents();
+    QWidget *panel = createTopPanel();
+    QWidget *editorPane = createEditorPane(panel);
+    MessageMemo = new MessagePanel;
+    createResultPane();
+    arrangePanes(panel, editorPane);
+    createStatusBar();
+}
+
+// The components without a place on screen: sounds, connections, table, queries, styler, list.
+void TForm1::createDataComponents()
+{
     LMDWaveList1 = new WaveList(this);
     LMDWaveList1->setObjectName(QStringLiteral("LMDWaveList1"));
 
@@ -100,13 +120,17 @@ void TForm1::buildComponents()
     QRY->setRequestLive(true);
     DS_QryErgebnis = new DataSource(this);
     DS_QryErgebnis->setObjectName(QStringLiteral("DS_QryErgebnis"));
+    m_runner = new StatementRunner(AdsConnectionErgebnisAbfrage, QRY, this);
 
     AdvSQLMemoStyler1 = new SqlStyler(this);
     AdvSQLMemoStyler1->setObjectName(QStringLiteral("AdvSQLMemoStyler1"));
     AdvCodeList1Blocks = new SnippetModel(this);
     AdvCodeList1Blocks->setObjectName(QStringLiteral("AdvCodeList1Blocks"));
+}
 
-    // Upper panel: the choosers and the label field.
+// Upper panel: the choosers, the label field and the execute button.
+QWidget *TForm1::createTopPanel()
+{
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(145);
@@ -118,18 +142,12 @@ void TForm1::buildComponents()
     EditBezeichnung = new QLineEdit(panel);
     EditBezeichnung->setObjectName(QStringLiteral("EditBezeichnung"));
     EditBezeichnung->setGeometry(97, 104, 592, 27);
-    QFont labelFont(QStringLiteral("Arial"));
-    labelFont.setPixelSize(16);
-    labelFont.setBold(true);
-    EditBezeichnung->setFont(labelFont);
+    EditBezeichnung->setFont(arialBold16());
     EditBezeichnung->setStyleSheet(QStringLiteral("QLineEdit { color: maroon; background: #FFFFE6; }"));
     BtnSQLausfuehren = new QPushButton(QStringLiteral("SQL - ausführen"), panel);
     BtnSQLausfuehren->setObjectName(QStringLiteral("BtnSQLausfuehren"));
     BtnSQLausfuehren->setGeometry(950, 11, 255, 128);
-    QFont runFont(QStringLiteral("Arial"));
-    runFont.setPixelSize(16);
-    runFont.setBold(true);
-    BtnSQLausfuehren->setFont(runFont);
+    BtnSQLausfuehren->setFont(arialBold16());
     BtnSQLausfuehren->setStyleSheet(QStringLiteral(
         "QPushButton { color: navy; border: 1px solid #7DA5E0; border-radius: 8px;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #CBE1FC); }"
@@ -138,8 +156,12 @@ void TForm1::buildComponents()
     panel->installEventFilter(this);
     caption(QStringLiteral("LMDLabel4"), QStringLiteral("Aliasname"), panel)->setGeometry(8, 75, 85, 19);
     caption(QStringLiteral("LMDLabel1"), QStringLiteral("Bezeichnung"), panel)->setGeometry(8, 110, 87, 19);
+    return panel;
+}
 
-    // Pane 1: snippet list height slider and the SQL editor.
+// Pane 1: the snippet list height slider and the SQL editor; its tool buttons sit on the panel.
+QWidget *TForm1::createEditorPane(QWidget *toolBarPanel)
+{
     auto *pane1 = new QWidget;
     auto *pane1Layout = new QHBoxLayout(pane1);
     pane1Layout->setContentsMargins(0, 0, 0, 0);
@@ -159,23 +181,28 @@ void TForm1::buildComponents()
         dialogs = m_ownEditorDialogs.get();
     }
     m_editorCommands = new EditorCommands(DBAdvMemo1, dialogs, m_prompts, this);
-    buildEditorToolBar(panel);
+    buildEditorToolBar(toolBarPanel);
     pane1Layout->addWidget(Slider1);
     pane1Layout->addWidget(DBAdvMemo1, 1);
+    return pane1;
+}
 
-    // Pane 3: the message panel.
-    MessageMemo = new MessagePanel;
-
-    // Pane 4: the result view.
+// Pane 4: the result view on DS_QryErgebnis.
+void TForm1::createResultPane()
+{
     ResultPane = new ResultView;
     ResultPane->setDataSource(DS_QryErgebnis);
     ResultPane->setRunQuery(QRY);
     // The view shows the (closed, so empty) run query until the first run or search.
     DS_QryErgebnis->setDataSet(QRY);
     ResultPane->setPrompts(m_prompts);
+}
 
+// The panel on top; below it the editor over the result view, beside them the message panel.
+void TForm1::arrangePanes(QWidget *panel, QWidget *editorPane)
+{
     auto *leftColumn = new QSplitter(Qt::Vertical);
-    leftColumn->addWidget(pane1);
+    leftColumn->addWidget(editorPane);
     leftColumn->addWidget(ResultPane);
     auto *rightColumn = new QSplitter(Qt::Vertical);
     rightColumn->addWidget(new QWidget);
@@ -194,7 +221,10 @@ void TForm1::buildComponents()
     centralLayout->addWidget(panel);
     centralLayout->addWidget(splitter, 1);
     setCentralWidget(central);
+}
 
+void TForm1::createStatusBar()
+{
     AdvOfficeStatusBar1 = new OfficeStatusBar(this);
     setStatusBar(AdvOfficeStatusBar1);
 }
@@ -218,11 +248,7 @@ void TForm1::wireComponents()
     // Re-pointing the execution connection closes the run query first.
     connect(AdsConnectionErgebnisAbfrage, &AdsConnection::aboutToDisconnect, QRY, &AdsQuery::close);
     connect(BtnSQLausfuehren, &QPushButton::clicked, this, &TForm1::BtnSQLausfuehrenClick);
-    // A row error after the first page arrives once the run has already been reported.
-    connect(QRY, &AdsQuery::fetchFailed, this, [this](const QString &text) {
-        MessageMemo->showFailure(text);
-        m_sounds->play(QStringLiteral("ERROR"));
-    });
+    wireRunner();
 
     DBAdvMemo1->setFieldLinkHost(Tbl_SQLDatenbank);
     Tbl_SQLDatenbank->attachLink(DBAdvMemo1);

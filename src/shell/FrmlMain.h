@@ -2,6 +2,8 @@
 // The main window TForm1: owns every component and the window's fields, runs the creation and
 // close sequences, and forwards each handler to the area that does the work.
 
+#include "Result.h"
+
 #include <QMainWindow>
 #include <QRandomGenerator>
 #include <QString>
@@ -25,6 +27,7 @@ class ResultView;
 class SnippetModel;
 class SoundPlayer;
 class SqlStyler;
+class StatementRunner;
 class StatementTable;
 class UserPrompts;
 class WaveList;
@@ -37,6 +40,7 @@ struct TForm1Startup
     SoundPlayer *sounds = nullptr;    // null: the sound list LMDWaveList1
     int closeSavePauseMs = 2000;      // pause after the save sound at close
     EditorDialogs *editorDialogs = nullptr; // null: the file and printer dialogs
+    QString draftPath;                // empty: SQL-Entwurf.sql in the user's local data folder
 
     static TForm1Startup fromApplication();
 };
@@ -85,7 +89,8 @@ public:
     // Item height of the snippet list, taken from the slider at creation.
     int snippetItemHeight() const { return m_snippetItemHeight; }
 
-    // Creation and close sequences.
+    // Creation and close sequences. The creation steps run in the order of their names.
+    static QStringList creationStepNames();
     void FormCreate();
     // Runs the close sequence; false leaves the window open (the next close runs it all again).
     bool FormClose();
@@ -120,14 +125,48 @@ public:
     void SpeedButton5Click();
     void BtnMarkerClick();
     EditorCommands *editorCommands() const { return m_editorCommands; }
+    StatementRunner *statementRunner() const { return m_runner; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildComponents();
+    void createDataComponents();
+    QWidget *createTopPanel();
+    QWidget *createEditorPane(QWidget *toolBarPanel);
+    void createResultPane();
+    void arrangePanes(QWidget *panel, QWidget *editorPane);
+    void createStatusBar();
     void wireComponents();
-    QString creationStep(int step, qint64 *rememberedId);
+    void wireRunner();
+
+    struct CreationStep
+    {
+        QString name;
+        Status (TForm1::*run)(); // null: a step that a later feature fills in
+    };
+    static const QList<CreationStep> &creationSteps();
+    Status seedRandom();
+    Status setEditorFont();
+    Status fillCompletionList();
+    Status offerDraft();
+    Status showVersion();
+    Status readAliasCatalogue();
+    Status connectLibrary();
+    Status setPaths();
+    Status readSettings();
+    Status requestTerminationIfCancelled();
+    Status openStatementTable();
+    Status locateRememberedStatement();
+    Status pointExecutionConnection();
+    Status loadSnippets();
+
+    bool writeSnippets();
+    bool postPendingEdit();
+    bool leaveWithDraft();
+    bool writeSettings();
+    QString draftPath() const;
     void buildEditorToolBar(QWidget *panel);
     void wireEditorNotices();
     bool saveBeforeRun();
@@ -140,11 +179,13 @@ private:
     WaveList *LMDWaveList1 = nullptr;
     std::unique_ptr<EditorDialogs> m_ownEditorDialogs;
     EditorCommands *m_editorCommands = nullptr;
+    StatementRunner *m_runner = nullptr;
     std::unique_ptr<AliasCatalogue> m_catalogue;
     QRandomGenerator m_random;
     int m_snippetItemHeight = 50;
     qint64 m_rememberedId = 1;
     bool m_settingsRead = false;
+    bool m_snippetsLoaded = false; // the list holds the snippet file's blocks
     bool m_closing = false;
     bool m_terminationRequested = false;
 };

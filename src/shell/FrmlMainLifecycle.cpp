@@ -11,6 +11,7 @@
 #include "SnippetFile.h"
 #include "SnippetModel.h"
 #include "SoundPlayer.h"
+#include "StatementDraft.h"
 #include "SqlStyler.h"
 #include "StatementTable.h"
 #include "TextRoutines.h"
@@ -20,139 +21,256 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
 
 namespace {
-
-constexpr int kCreationSteps = 15;
 
 // The version file is looked up by its bare name in the working directory.
 const QString kVersionFile = QStringLiteral("oxnet_sql_editor.exe");
 
 } // namespace
 
+// The creation sequence, in order. The completion list comes early: it needs nothing that can
+// fail, and the editor must have it even when a later step stops the sequence. A row without a
+// function waits for the feature that fills it in.
+const QList<TForm1::CreationStep> &TForm1::creationSteps()
+{
+    static const QList<CreationStep> steps = {
+        {QStringLiteral("randomSeed"), &TForm1::seedRandom},
+        {QStringLiteral("editorFont"), &TForm1::setEditorFont},
+        {QStringLiteral("completionList"), &TForm1::fillCompletionList},
+        {QStringLiteral("draftOffer"), &TForm1::offerDraft},
+        {QStringLiteral("versionText"), &TForm1::showVersion},
+        {QStringLiteral("chooserColour"), nullptr}, // the statement chooser joins with the statement selection
+        {QStringLiteral("aliasCatalogue"), &TForm1::readAliasCatalogue},
+        {QStringLiteral("libraryConnection"), &TForm1::connectLibrary},
+        {QStringLiteral("paths"), &TForm1::setPaths},
+        {QStringLiteral("settings"), &TForm1::readSettings},
+        {QStringLiteral("accessLock"), nullptr},
+        {QStringLiteral("termination"), &TForm1::requestTerminationIfCancelled},
+        {QStringLiteral("statementTable"), &TForm1::openStatementTable},
+        {QStringLiteral("locateStatement"), &TForm1::locateRememberedStatement},
+        {QStringLiteral("executionAlias"), &TForm1::pointExecutionConnection},
+        {QStringLiteral("snippetList"), &TForm1::loadSnippets},
+    };
+    return steps;
+}
+
+QStringList TForm1::creationStepNames()
+{
+    QStringList names;
+    for (const CreationStep &step : creationSteps())
+        names << step.name;
+    return names;
+}
+
 void TForm1::FormCreate()
 {
-    qint64 rememberedId = SettingsFile::kDefaultAdtId;
-    for (int step = 1; step <= kCreationSteps; ++step) {
-        const QString error = creationStep(step, &rememberedId);
-        if (!error.isEmpty()) {
+    for (const CreationStep &step : creationSteps()) {
+        if (!step.run)
+            continue;
+        const Status status = (this->*step.run)();
+        if (!status) {
             // The rest of the sequence is skipped; the window still opens with what is set up.
-            m_prompts->showError(error);
+            m_prompts->showError(status.error());
             return;
         }
     }
 }
 
-// Runs one step of the creation sequence; a non-empty answer is the error that stops it.
-QString TForm1::creationStep(int step, qint64 *rememberedId)
+Status TForm1::seedRandom()
 {
-    switch (step) {
-    case 1:
-        m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
+    m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
+    return {};
+}
+
+Status TForm1::setEditorFont()
+{
+    DBAdvMemo1->setEditorFont(QStringLiteral("Fixedsys"), 10);
+    return {};
+}
+
+Status TForm1::fillCompletionList()
+{
+    AdvSQLMemoStyler1->appendKeyWordsToAutoCompletion();
+    DBAdvMemo1->setCompletionEntries(AdvSQLMemoStyler1->autoCompletionList());
+    return {};
+}
+
+// A draft left by a close whose post failed is offered once, then kept under a name of its own.
+Status TForm1::offerDraft()
+{
+    const QString path = draftPath();
+    if (!QFileInfo(path).isFile())
         return {};
-    case 2:
-        DBAdvMemo1->setEditorFont(QStringLiteral("Fixedsys"), 10);
-        return {};
-    case 3:
-        AdvOfficeStatusBar1->setPanelText(
-            2, QStringLiteral("<P align = \"center\">SQL-Engine Vers. ") + DATEIVERSION(kVersionFile));
-        return {};
-    case 4:
-        // The statement chooser's drop-down colour: the chooser joins the window with the
-        // statement selection; until then there is nothing to colour.
-        return {};
-    case 5:
-        AliaseEinlesen();
-        return {};
-    case 6:
-        AdsConnection_GLOBAL->disconnectFromDatabase();
-        AdsConnection_GLOBAL->setAliasName(sAlias);
-        if (!AdsConnection_GLOBAL->connectToDatabase())
-            return AdsConnection_GLOBAL->errorText();
-        // A shared library on a server carries the full-text predicate in its own schema. A role
-        // that may not create it still gets its library: a search then reports the engine's words.
-        if (AdsConnection_GLOBAL->engine() == AdsConnection::Engine::PostgreSQL)
-            AdsConnection_GLOBAL->ensurePgContainsFunction();
-        return {};
-    case 7: {
-        const SuitePaths paths = suitePaths(m_startup.programPath, QDir::separator());
-        sPfadOXNetLocal = paths.oxnetLocal;
-        sPfadMemosLocal = paths.memosLocal;
-        return {};
+    const QString kept = StatementDraft::keptPath(path, QDateTime::currentDateTime());
+    const QString where = QFile::rename(path, kept) ? kept : path;
+    m_prompts->showInformation(
+        QStringLiteral("Entwurf"),
+        QStringLiteral("Beim letzten Beenden konnte eine Änderung nicht gespeichert werden. Ihr SQL-Text "
+                       "liegt in %1 und lässt sich mit „Öffnen“ in den Editor laden.").arg(where));
+    return {};
+}
+
+Status TForm1::showVersion()
+{
+    AdvOfficeStatusBar1->setPanelText(
+        2, QStringLiteral("<P align = \"center\">SQL-Engine Vers. ") + DATEIVERSION(kVersionFile));
+    return {};
+}
+
+Status TForm1::readAliasCatalogue()
+{
+    AliaseEinlesen();
+    return {};
+}
+
+Status TForm1::connectLibrary()
+{
+    AdsConnection_GLOBAL->disconnectFromDatabase();
+    AdsConnection_GLOBAL->setAliasName(sAlias);
+    if (!AdsConnection_GLOBAL->connectToDatabase())
+        return errorResult(AdsConnection_GLOBAL->errorText());
+    // A shared library on a server carries the full-text predicate in its own schema. A role
+    // that may not create it still gets its library: a search then reports the engine's words.
+    if (AdsConnection_GLOBAL->engine() == AdsConnection::Engine::PostgreSQL)
+        AdsConnection_GLOBAL->ensurePgContainsFunction();
+    return {};
+}
+
+Status TForm1::setPaths()
+{
+    const SuitePaths paths = suitePaths(m_startup.programPath, QDir::separator());
+    sPfadOXNetLocal = paths.oxnetLocal;
+    sPfadMemosLocal = paths.memosLocal;
+    return {};
+}
+
+Status TForm1::readSettings()
+{
+    const Result<SettingsFile::Values> settings = SettingsFile::read(SettingsFile::pathIn(sPfadMemosLocal));
+    if (!settings)
+        return errorResult(settings.error());
+    const SettingsFile::Values &values = *settings;
+    if (values.fileExisted) {
+        // The slider takes only values of its range; anything else leaves it where it is.
+        if (values.sliderCodeList >= Slider1->minimum() && values.sliderCodeList <= Slider1->maximum())
+            Slider1->setValue(values.sliderCodeList);
+        m_rememberedId = values.adtId;
     }
-    case 8: {
-        const Result<SettingsFile::Values> settings = SettingsFile::read(SettingsFile::pathIn(sPfadMemosLocal));
-        if (!settings)
-            return settings.error();
-        const SettingsFile::Values &values = *settings;
-        if (values.fileExisted) {
-            // The slider takes only values of its range; anything else leaves it where it is.
-            if (values.sliderCodeList >= Slider1->minimum() && values.sliderCodeList <= Slider1->maximum())
-                Slider1->setValue(values.sliderCodeList);
-            *rememberedId = values.adtId;
-        }
-        m_rememberedId = *rememberedId;
-        m_settingsRead = true;
-        m_snippetItemHeight = Slider1->value();
-        return {};
-    }
-    case 9:
-        // The service access lock runs here once it is part of the program.
-        return {};
-    case 10:
-        if (L_Abbruch)
-            m_terminationRequested = true;
-        return {};
-    case 11:
-        Tbl_SQLDatenbank->setDatabase(AdsConnection_GLOBAL->database());
-        if (!Tbl_SQLDatenbank->open())
-            return Tbl_SQLDatenbank->lastError();
-        return {};
-    case 12:
-        Tbl_SQLDatenbank->locate(*rememberedId);
-        return {};
-    case 13:
-        AdsConnectionErgebnisAbfrage->disconnectFromDatabase();
-        AdsConnectionErgebnisAbfrage->setAliasName(Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME")));
-        return {};
-    case 14: {
-        const Result<QList<SnippetBlock>> snippets = SnippetFile::read(SnippetFile::fileName());
-        if (!snippets)
-            return snippets.error();
-        AdvCodeList1Blocks->appendBlocks(*snippets);
-        return {};
-    }
-    case 15:
-        AdvSQLMemoStyler1->appendKeyWordsToAutoCompletion();
-        DBAdvMemo1->setCompletionEntries(AdvSQLMemoStyler1->autoCompletionList());
-        return {};
-    default:
-        return {};
-    }
+    m_settingsRead = true;
+    m_snippetItemHeight = Slider1->value();
+    return {};
+}
+
+Status TForm1::requestTerminationIfCancelled()
+{
+    if (L_Abbruch)
+        m_terminationRequested = true;
+    return {};
+}
+
+Status TForm1::openStatementTable()
+{
+    Tbl_SQLDatenbank->setDatabase(AdsConnection_GLOBAL->database());
+    if (!Tbl_SQLDatenbank->open())
+        return errorResult(Tbl_SQLDatenbank->lastError());
+    return {};
+}
+
+Status TForm1::locateRememberedStatement()
+{
+    Tbl_SQLDatenbank->locate(m_rememberedId);
+    return {};
+}
+
+Status TForm1::pointExecutionConnection()
+{
+    AdsConnectionErgebnisAbfrage->disconnectFromDatabase();
+    AdsConnectionErgebnisAbfrage->setAliasName(Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME")));
+    return {};
+}
+
+Status TForm1::loadSnippets()
+{
+    const Result<QList<SnippetBlock>> snippets = SnippetFile::read(SnippetFile::fileName());
+    if (!snippets)
+        return errorResult(snippets.error());
+    AdvCodeList1Blocks->appendBlocks(*snippets);
+    m_snippetsLoaded = true;
+    return {};
 }
 
 bool TForm1::FormClose()
 {
     if (L_SQLCodeListe_wurde_verändert) {
-        if (const Status written = SnippetFile::write(SnippetFile::fileName(), AdvCodeList1Blocks->blocks()); !written) {
-            m_prompts->showError(written.error());
+        if (!writeSnippets() || !postPendingEdit())
             return false;
-        }
-        const auto state = Tbl_SQLDatenbank->state();
-        if (state == StatementTable::State::Edit || state == StatementTable::State::Insert) {
-            // A refused post has shown its banner; the window stays open.
-            if (!Tbl_SQLDatenbank->post())
-                return false;
-            m_sounds->play(QStringLiteral("GESPEICHERT"));
-            // The pause lets the save sound be heard before the window goes; it takes no input.
-            QEventLoop pause;
-            QTimer::singleShot(m_startup.closeSavePauseMs, &pause, &QEventLoop::quit);
-            pause.exec(QEventLoop::ExcludeUserInputEvents);
-        }
     }
+    return writeSettings();
+}
+
+bool TForm1::writeSnippets()
+{
+    // A list that was never loaded lacks the file's blocks: writing it would wipe them.
+    if (!m_snippetsLoaded)
+        return true;
+    if (const Status written = SnippetFile::write(SnippetFile::fileName(), AdvCodeList1Blocks->blocks()); !written) {
+        m_prompts->showError(written.error());
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::postPendingEdit()
+{
+    if (!Tbl_SQLDatenbank->isEditing())
+        return true;
+    if (!Tbl_SQLDatenbank->post())
+        return leaveWithDraft(); // the refusal has shown its banner
+    m_sounds->play(QStringLiteral("GESPEICHERT"));
+    // The pause lets the save sound be heard before the window goes; it takes no input.
+    QEventLoop pause;
+    QTimer::singleShot(m_startup.closeSavePauseMs, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
+// The edit could not be stored (a dead library connection can refuse every post): the user may
+// still leave, and the text is kept as a draft rather than dropped.
+bool TForm1::leaveWithDraft()
+{
+    const QString path = draftPath();
+    const QString label = EditBezeichnung->text();
+    if (!m_prompts->confirm(QStringLiteral("Nicht gespeichert"),
+                            QStringLiteral("Die Änderung an „%1“ konnte nicht gespeichert werden. Trotzdem beenden? "
+                                           "Der SQL-Text wird dann in %2 aufbewahrt und beim nächsten Start "
+                                           "angeboten.").arg(label, path)))
+        return false;
+    StatementDraft::Draft draft;
+    draft.label = label;
+    draft.alias = Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME"));
+    draft.id = Tbl_SQLDatenbank->currentId();
+    draft.sql = DBAdvMemo1->text();
+    draft.when = QDateTime::currentDateTime();
+    QString error;
+    if (StatementDraft::write(path, draft, &error))
+        return true;
+    return m_prompts->confirm(QStringLiteral("Nicht gespeichert"),
+                              error + QStringLiteral("\n\nOhne den Entwurf beenden? Der geänderte SQL-Text geht dann verloren."));
+}
+
+QString TForm1::draftPath() const
+{
+    return m_startup.draftPath.isEmpty() ? StatementDraft::defaultPath() : m_startup.draftPath;
+}
+
+bool TForm1::writeSettings()
+{
     if (sPfadMemosLocal.isEmpty()) {
         // Creation stopped before the paths were known; they depend on nothing that can fail.
         const SuitePaths paths = suitePaths(m_startup.programPath, QDir::separator());

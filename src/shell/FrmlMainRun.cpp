@@ -1,15 +1,14 @@
-// TForm1's execute button: save what is pending, re-point the execution connection, run the
-// statement and show its result or its error.
+// TForm1's execute button: save what is pending and hand the statement to the runner; the
+// runner's outcome reaches the message panel, the sounds and the result view through wireRunner().
 
 #include "FrmlMain.h"
 
-#include "AdsConnection.h"
 #include "AdsQuery.h"
 #include "CodePage.h"
 #include "DataSource.h"
 #include "MessagePanel.h"
 #include "SoundPlayer.h"
-#include "StatementRun.h"
+#include "StatementRunner.h"
 #include "StatementTable.h"
 #include "UserPrompts.h"
 
@@ -17,47 +16,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-bool hasPendingChange(const StatementTable &table)
-{
-    return table.state() == StatementTable::State::Edit || table.state() == StatementTable::State::Insert;
-}
-
-} // namespace
-
 void TForm1::BtnSQLausfuehrenClick()
 {
     BtnSQLausfuehren->setFocus();
     MessageMemo->clearLines();
-
     if (!saveBeforeRun())
         return; // a refused post has shown its banner; nothing runs
+    // The stored text runs, not the editor's.
+    m_runner->run(sAlias, CodePage::toUnicode(Tbl_SQLDatenbank->fieldAsBytes(QStringLiteral("SQL_BEFEHL"))));
+}
 
-    const auto fail = [this](const QString &text) {
+void TForm1::wireRunner()
+{
+    connect(m_runner, &StatementRunner::succeeded, this, [this](const StatementRunner::Outcome &outcome) {
+        MessageMemo->showSuccess(outcome.messageLines.join(u'\n'));
+        m_sounds->play(QStringLiteral("OK"));
+        // A statement without result set leaves the view with what it showed.
+        if (outcome.hasResultSet)
+            DS_QryErgebnis->setDataSet(QRY);
+    });
+    connect(m_runner, &StatementRunner::failed, this, [this](const QString &text) {
         MessageMemo->showFailure(text);
         m_sounds->play(QStringLiteral("ERROR"));
-    };
-
-    AdsConnectionErgebnisAbfrage->disconnectFromDatabase();
-    AdsConnectionErgebnisAbfrage->setAliasName(sAlias);
-    if (!AdsConnectionErgebnisAbfrage->connectToDatabase()) {
-        fail(AdsConnectionErgebnisAbfrage->errorText());
-        return;
-    }
-
-    const QString sql = CodePage::toUnicode(Tbl_SQLDatenbank->fieldAsBytes(QStringLiteral("SQL_BEFEHL")));
-    StatementRun run;
-    const StatementRun::Outcome outcome = run.execute(*QRY, AdsConnectionErgebnisAbfrage->database(), sql);
-    if (!outcome.ok) {
-        fail(outcome.messageLines.join(u'\n'));
-        return;
-    }
-    MessageMemo->showSuccess(outcome.messageLines.join(u'\n'));
-    m_sounds->play(QStringLiteral("OK"));
-    // A statement without result set leaves the view with what it showed.
-    if (QRY->hasResultSet())
-        DS_QryErgebnis->setDataSet(QRY);
+    });
 }
 
 // The record's alias becomes the current one and a pending change is posted; a record without
@@ -67,9 +48,9 @@ bool TForm1::saveBeforeRun()
     const QString alias = Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME"));
     if (!alias.isEmpty()) {
         sAlias = alias;
-        return !hasPendingChange(*Tbl_SQLDatenbank) || Tbl_SQLDatenbank->post();
+        return !Tbl_SQLDatenbank->isEditing() || Tbl_SQLDatenbank->post();
     }
-    if (!hasPendingChange(*Tbl_SQLDatenbank) && !Tbl_SQLDatenbank->edit()) {
+    if (!Tbl_SQLDatenbank->isEditing() && !Tbl_SQLDatenbank->edit()) {
         m_prompts->showError(Tbl_SQLDatenbank->lastError());
         return false;
     }

@@ -1,6 +1,7 @@
 // The query object on SQLite and PostgreSQL alike: every case runs on both engines.
 
 #include "AdsQuery.h"
+#include "SqlDialect.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
@@ -179,7 +180,8 @@ void TestAdsQuery::statements()
 
     AdsQuery q;
     q.setDatabase(db);
-    q.setSqlText(sql);
+    // The workbench's "//" comments reach a query only through the run's comment filter.
+    q.setSqlText(SqlDialect::engineText(sql, SqlDialect::Brackets::QuoteNames).valueOr(sql));
     QCOMPARE(q.open(), ok);
     if (!ok) {
         QVERIFY2(q.errorText().contains(firstValue), qPrintable(q.errorText()));

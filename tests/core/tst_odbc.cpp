@@ -4,6 +4,7 @@
 #include "AdsConnection.h"
 #include "AdsQuery.h"
 #include "AliasCatalogue.h"
+#include "SqlDialect.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -204,7 +205,9 @@ void TestOdbc::selectGivesNamesValuesAndNulls()
     QVERIFY2(connect(connection, aliasOf(engine)), qPrintable(connection.errorText()));
     AdsQuery query;
     query.setDatabase(connection.database());
-    query.setSqlText(QStringLiteral("// Kundenliste\r\nSELECT id, name, saldo\r\nFROM kunden\r\nORDER BY id"));
+    // The workbench's comments reach the query only through the run's comment filter.
+    query.setSqlText(*SqlDialect::engineText(QStringLiteral("// Kundenliste\r\nSELECT id, name, saldo\r\nFROM kunden\r\nORDER BY id"),
+                                             SqlDialect::Brackets::QuoteNames));
     QVERIFY2(query.open(), qPrintable(query.errorText()));
     QVERIFY(query.hasResultSet());
     QVERIFY(query.fetchAll());
@@ -351,7 +354,7 @@ void TestOdbc::runs()
 
     AdsQuery query;
     query.setDatabase(connection.database());
-    query.setSqlText(sql);
+    query.setSqlText(SqlDialect::engineText(sql, SqlDialect::Brackets::QuoteNames).valueOr(sql));
     QCOMPARE(query.open(), ok);
     if (ok) {
         QVERIFY(query.fetchAll());

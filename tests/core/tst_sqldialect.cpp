@@ -7,58 +7,90 @@ class TestSqlDialect : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void convertLineComments_data();
-    void convertLineComments();
+    void engineText_data();
+    void engineText();
+    void nothingToRun();
     void blankOrCommentOnly_data();
     void blankOrCommentOnly();
 };
 
-void TestSqlDialect::convertLineComments_data()
+using Brackets = SqlDialect::Brackets;
+
+void TestSqlDialect::engineText_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<Brackets>("brackets");
 
     QTest::newRow("remark after a statement")
-        << "select 1 // the answer" << "select 1 -- the answer";
-    QTest::newRow("whole line") << "// first\nselect 1" << "-- first\nselect 1";
+        << "select 1 // the answer" << "select 1 -- the answer" << Brackets::QuoteNames;
+    QTest::newRow("whole line") << "// first\nselect 1" << "select 1" << Brackets::QuoteNames;
+    QTest::newRow("comment lines, indented, and a remark after text")
+        << "// alle Kunden\r\n   \t// noch eine Zeile\r\n  SELECT * FROM k // mit Bemerkung"
+        << "  SELECT * FROM k -- mit Bemerkung" << Brackets::QuoteNames;
+    QTest::newRow("control characters before //") << "\x01\x1f//x\nSELECT 2" << "SELECT 2" << Brackets::QuoteNames;
+    QTest::newRow("comment line at the end, CR breaks") << "SELECT 1\r// x" << "SELECT 1\r" << Brackets::QuoteNames;
+    QTest::newRow("blank lines stay untrimmed") << "SELECT 1\n   \nFROM t" << "SELECT 1\n   \nFROM t" << Brackets::QuoteNames;
+    QTest::newRow("other comments go to the engine")
+        << "-- minus\n/* block */\nSELECT 1" << "-- minus\n/* block */\nSELECT 1" << Brackets::QuoteNames;
+    QTest::newRow("a // line inside a string is data")
+        << "select 'a\r\n// b' // c" << "select 'a\r\n// b' -- c" << Brackets::QuoteNames;
+    QTest::newRow("a // line inside a block comment stays")
+        << "/* a\n// b */ select 1" << "/* a\n// b */ select 1" << Brackets::QuoteNames;
     QTest::newRow("every line, CR LF kept")
         << "select a, // one\r\n b // two\r\nfrom t"
-        << "select a, -- one\r\n b -- two\r\nfrom t";
+        << "select a, -- one\r\n b -- two\r\nfrom t" << Brackets::QuoteNames;
     QTest::newRow("URL in a string")
         << "select 'http://example.org/x' from t // src"
-        << "select 'http://example.org/x' from t -- src";
-    QTest::newRow("double-quoted name") << "select \"a//b\" from t" << "select \"a//b\" from t";
+        << "select 'http://example.org/x' from t -- src" << Brackets::QuoteNames;
+    QTest::newRow("double-quoted name") << "select \"a//b\" from t" << "select \"a//b\" from t" << Brackets::QuoteNames;
     QTest::newRow("doubled quote inside a string")
-        << "select 'it''s // not' // yes" << "select 'it''s // not' -- yes";
+        << "select 'it''s // not' // yes" << "select 'it''s // not' -- yes" << Brackets::QuoteNames;
     QTest::newRow("inside a block comment")
-        << "/* keep // this */ select 1" << "/* keep // this */ select 1";
+        << "/* keep // this */ select 1" << "/* keep // this */ select 1" << Brackets::QuoteNames;
     QTest::newRow("block comment over lines")
-        << "/* a\n // b\n*/ select 1 // c" << "/* a\n // b\n*/ select 1 -- c";
-    QTest::newRow("inside a dash comment") << "select 1 -- a // b" << "select 1 -- a // b";
+        << "/* a\n // b\n*/ select 1 // c" << "/* a\n // b\n*/ select 1 -- c" << Brackets::QuoteNames;
+    QTest::newRow("inside a dash comment") << "select 1 -- a // b" << "select 1 -- a // b" << Brackets::QuoteNames;
     QTest::newRow("quote inside the remark does not open a string")
-        << "select 1 // don't\nselect '//'" << "select 1 -- don't\nselect '//'";
+        << "select 1 // don't\nselect '//'" << "select 1 -- don't\nselect '//'" << Brackets::QuoteNames;
     QTest::newRow("block opener inside the remark")
-        << "select 1 // /* not a block\nselect 2 // x" << "select 1 -- /* not a block\nselect 2 -- x";
+        << "select 1 // /* not a block\nselect 2 // x" << "select 1 -- /* not a block\nselect 2 -- x" << Brackets::QuoteNames;
     QTest::newRow("dollar-quoted body")
         << "create function f() returns int as $$ select 1 // x $$ language sql"
-        << "create function f() returns int as $$ select 1 // x $$ language sql";
+        << "create function f() returns int as $$ select 1 // x $$ language sql" << Brackets::QuoteNames;
     QTest::newRow("tagged dollar quote")
-        << "select $q$ a // b $q$ // c" << "select $q$ a // b $q$ -- c";
-    QTest::newRow("parameter is no dollar quote") << "select $1 // c" << "select $1 -- c";
+        << "select $q$ a // b $q$ // c" << "select $q$ a // b $q$ -- c" << Brackets::QuoteNames;
+    QTest::newRow("parameter is no dollar quote") << "select $1 // c" << "select $1 -- c" << Brackets::QuoteNames;
     QTest::newRow("escaped quote in E-string")
-        << "select E'a\\' // b' // c" << "select E'a\\' // b' -- c";
+        << "select E'a\\' // b' // c" << "select E'a\\' // b' -- c" << Brackets::QuoteNames;
     QTest::newRow("unclosed string runs to the end")
-        << "select 'abc // d\n // e" << "select 'abc // d\n // e";
-    QTest::newRow("single slash is division") << "select 4 / 2 // c" << "select 4 / 2 -- c";
-    QTest::newRow("umlauts kept") << "select 'Größe' // Maß" << "select 'Größe' -- Maß";
-    QTest::newRow("empty") << "" << "";
+        << "select 'abc // d\n // e" << "select 'abc // d\n // e" << Brackets::QuoteNames;
+    QTest::newRow("single slash is division") << "select 4 / 2 // c" << "select 4 / 2 -- c" << Brackets::QuoteNames;
+    QTest::newRow("umlauts kept") << "select 'Größe' // Maß" << "select 'Größe' -- Maß" << Brackets::QuoteNames;
+    QTest::newRow("bracketed name on SQLite") << "select [a // b] from t // c" << "select [a // b] from t -- c" << Brackets::QuoteNames;
+    QTest::newRow("array on PostgreSQL")
+        << "SELECT ARRAY[1, // erstes\n2]" << "SELECT ARRAY[1, -- erstes\n2]" << Brackets::Code;
+    QTest::newRow("bracket quoting swallows the same text")
+        << "SELECT ARRAY[1, // erstes\n2]" << "SELECT ARRAY[1, // erstes\n2]" << Brackets::QuoteNames;
 }
 
-void TestSqlDialect::convertLineComments()
+void TestSqlDialect::engineText()
 {
     QFETCH(QString, sql);
     QFETCH(QString, expected);
-    QCOMPARE(SqlDialect::convertLineComments(sql), expected);
+    QFETCH(Brackets, brackets);
+    const Result<QString> text = SqlDialect::engineText(sql, brackets);
+    QVERIFY2(text.ok(), qPrintable(text.error()));
+    QCOMPARE(*text, expected);
+}
+
+void TestSqlDialect::nothingToRun()
+{
+    for (const QString &sql : {QString(), QStringLiteral("// a\r\n  // b"), QStringLiteral(" ;\r\n-- c")}) {
+        const Result<QString> text = SqlDialect::engineText(sql, Brackets::Code);
+        QVERIFY(!text.ok());
+        QCOMPARE(text.error(), SqlDialect::nothingToRunText());
+    }
 }
 
 void TestSqlDialect::blankOrCommentOnly_data()
@@ -78,7 +110,7 @@ void TestSqlDialect::blankOrCommentOnly()
 {
     QFETCH(QString, sql);
     QFETCH(bool, blank);
-    QCOMPARE(SqlDialect::isBlankOrCommentOnly(sql), blank);
+    QCOMPARE(SqlDialect::isBlankOrCommentOnly(sql, Brackets::QuoteNames), blank);
 }
 
 QTEST_GUILESS_MAIN(TestSqlDialect)

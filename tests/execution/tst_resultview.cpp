@@ -50,10 +50,10 @@ private:
     {
         return view.findChild<QLabel *>(QLatin1String(name))->text();
     }
-    static QColor fontAt(ResultView &view, int row, int column)
+    // The model's colour of a cell; invalid where the view's own colours apply.
+    static QColor colourAt(const ResultModel &model, int row, int column, Qt::ItemDataRole role = Qt::ForegroundRole)
     {
-        const ResultView::CellColors c = view.DBGrid1CalcCellColors(view.model()->index(row, column));
-        return c.changed ? c.font : QColor();
+        return model.data(model.index(row, column), role).value<QColor>();
     }
 
 private Q_SLOTS:
@@ -209,14 +209,12 @@ void TestResultView::negativeNumbersAreRed()
     qry.setDatabase(engineDb(engine));
     qry.setSqlText(QStringLiteral("SELECT * FROM v ORDER BY id"));
     QVERIFY(qry.open());
-    DataSource source;
-    source.setDataSet(&qry);
-    ResultView view;
-    view.setRunQuery(&qry);
-    view.setDataSource(&source);
-    QCOMPARE(fontAt(view, row, column), font);
-    const ResultView::CellColors c = view.DBGrid1CalcCellColors(view.model()->index(row, column));
-    QCOMPARE(c.background, QColor(Qt::white));
+    // The colours are the model's: no view is needed to see them.
+    ResultModel model;
+    model.setQuery(&qry);
+    model.setKindSource(&qry);
+    QCOMPARE(colourAt(model, row, column), font);
+    QCOMPARE(colourAt(model, row, column, Qt::BackgroundRole), QColor(Qt::white));
 }
 
 void TestResultView::searchResultKeepsOwnColoursAndSurvivesFailedRun()
@@ -236,14 +234,15 @@ void TestResultView::searchResultKeepsOwnColoursAndSurvivesFailedRun()
     source.setDataSet(&search);
 
     // "i" is QRY's INT column: red. "extra" is not in QRY: the grid's own colours.
-    QCOMPARE(fontAt(view, 0, 1), QColor(255, 0, 0));
-    QVERIFY(!view.DBGrid1CalcCellColors(view.model()->index(0, 2)).changed);
-    QVERIFY(!view.DBGrid1CalcCellColors(view.model()->index(0, 0)).changed);
+    QCOMPARE(colourAt(*view.model(), 0, 1), QColor(255, 0, 0));
+    QVERIFY(!colourAt(*view.model(), 0, 2).isValid());
+    QVERIFY(!colourAt(*view.model(), 0, 0).isValid());
 
-    // A failed run closes QRY; the search result stays on screen.
+    // A failed run closes QRY; the search result stays on screen, without QRY's colours.
     qry.setSqlText(QStringLiteral("SELECT * FROM nosuchtable"));
     QVERIFY(!qry.open());
     QCOMPARE(view.model()->rowCount(), 1);
+    QVERIFY(!colourAt(*view.model(), 0, 1).isValid());
     QCOMPARE(label(view, "LMDDBInformationLabel2"), QStringLiteral("von insgesamt\t\t1"));
 
     // A view that showed QRY becomes empty.

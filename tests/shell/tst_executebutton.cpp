@@ -109,9 +109,9 @@ private slots:
         QVERIFY(view->NavKarteiLast->isEnabled());
         QCOMPARE(view->LMDDBInformationLabel1->text(), QStringLiteral("Datensatz\t\t1"));
         QCOMPARE(view->LMDDBInformationLabel2->text(), QStringLiteral("von insgesamt\t\t3"));
-        const auto red = view->DBGrid1CalcCellColors(view->DBGrid1->model()->index(0, 0));
-        QCOMPARE(red.font, QColor(255, 0, 0));
-        QCOMPARE(view->DBGrid1CalcCellColors(view->DBGrid1->model()->index(2, 0)).font, QColor(Qt::black));
+        const QAbstractItemModel *model = view->DBGrid1->model();
+        QCOMPARE(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+        QCOMPARE(model->data(model->index(2, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
 
         QTest::mouseClick(view->NavKarteiLast, Qt::LeftButton);
         QVERIFY(view->NavKarteiFirst->isEnabled());
@@ -186,6 +186,24 @@ private slots:
         // A second failure leaves only its own text.
         click(*form);
         QCOMPARE(form->MessageMemo->toPlainText(), error);
+    }
+
+    void rowErrorAfterTheFirstPageLeavesNoCompleteLookingResult()
+    {
+        QFETCH_GLOBAL(bool, postgres);
+        // Row 600 of 1000 cannot be computed; the first page is shown before it is reached.
+        const QByteArray sql = postgres
+            ? "SELECT x, 1 / (600 - x) AS q FROM generate_series(1, 1000) AS x\r\n"
+            : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000)\r\n"
+              "SELECT x, CASE WHEN x = 600 THEN abs(-9223372036854775807 - 1) ELSE x END AS q FROM c\r\n";
+        auto form = makeForm({{QStringLiteral("Spät"), QStringLiteral("VERKAUF"), sql}});
+        QVERIFY(form);
+        click(*form);
+        QTRY_COMPARE(form->MessageMemo->scheme(), MessagePanel::Scheme::Failure);
+        QCOMPARE(m_sounds.played(), (QStringList{QStringLiteral("OK"), QStringLiteral("ERROR")}));
+        QVERIFY(!form->MessageMemo->toPlainText().contains(QStringLiteral("Befehl korrekt")));
+        QCOMPARE(form->ResultPane->DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(form->ResultPane->LMDDBInformationLabel2->text(), QStringLiteral("von insgesamt\t\tn/a"));
     }
 
     void unknownAliasFailsWithTheClientsText()

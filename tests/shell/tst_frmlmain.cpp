@@ -14,6 +14,7 @@
 #include "TextFile.h"
 #include "PromptRecorder.h"
 #include "SuiteFixture.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,16 +53,29 @@ private:
     std::unique_ptr<TForm1> makeForm(const Suite &suite)
     {
         m_prompts.clear();
+        m_prompts.confirmAnswer = true;
         m_sounds.clear();
         TForm1Startup startup;
         startup.programPath = suite.program();
         startup.prompts = &m_prompts;
         startup.sounds = &m_sounds;
         startup.closeSavePauseMs = 0;
+        startup.draftPath = draftPath(suite);
         return std::make_unique<TForm1>(startup);
     }
 
+    static QString draftPath(const Suite &suite) { return suite.root() + QStringLiteral("/drafts/SQL-Entwurf.sql"); }
+
 private slots:
+    void creationStepsRunInThisOrder()
+    {
+        QCOMPARE(TForm1::creationStepNames(),
+                 (QStringList{"randomSeed", "editorFont", "completionList", "draftOffer", "versionText",
+                              "chooserColour", "aliasCatalogue", "libraryConnection", "paths", "settings",
+                              "accessLock", "termination", "statementTable", "locateStatement",
+                              "executionAlias", "snippetList"}));
+    }
+
     void creationOpensLibraryOnDefaultAlias()
     {
         Suite suite({QStringLiteral("Bravo"), QStringLiteral("Alpha")});
@@ -144,11 +158,19 @@ private slots:
         QVERIFY(!QFile::exists(suite.root() + QStringLiteral("/DATEN/lib.sqlite")));
         QVERIFY(form->sPfadMemosLocal.isEmpty());
         QCOMPARE(form->AdvCodeList1Blocks->rowCount(), 0);
-        QCOMPARE(form->AdvSQLMemoStyler1->autoCompletionList().size(), 97);
-        // Closing after such a start keeps what the settings file held.
+        // The editor still offers its completion list.
+        QCOMPARE(form->DBAdvMemo1->completionEntries().size(), 193);
+        // Closing after such a start keeps what the settings file and the snippet file held, even
+        // after a key in the editor: the list never held the file's blocks.
+        const QByteArray snippets = TestSupport::readFile(SnippetFile::fileName());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTest::keyClick(form->DBAdvMemo1, Qt::Key_Right);
+        QVERIFY(form->L_SQLCodeListe_wurde_verändert);
         QVERIFY(form->FormClose());
         const QByteArray bytes = TextFile::readBytes(suite.settings()).valueOr({});
         QCOMPARE(bytes, stored);
+        QCOMPARE(TestSupport::readFile(SnippetFile::fileName()), snippets);
     }
 
     void snippetFileReadAtCreation()
@@ -255,6 +277,51 @@ private slots:
         const QByteArray snippets = TextFile::readBytes(SnippetFile::fileName()).valueOr({});
         QCOMPARE(snippets, QByteArray(50, '*') + "\r\n");
         QVERIFY(form->Tbl_SQLDatenbank->fieldAsBytes(QStringLiteral("SQL_BEFEHL")).contains(" x"));
+    }
+
+    void closeWhosePostFailsKeepsTheText_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("user leaves: text kept as a draft") << true;
+        QTest::newRow("user stays: window open, nothing written") << false;
+    }
+
+    void closeWhosePostFailsKeepsTheText()
+    {
+        QFETCH(bool, leave);
+        Suite suite({QStringLiteral("Alpha")});
+        auto form = makeForm(suite);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->DBAdvMemo1->setFocus();
+        QTest::keyClick(form->DBAdvMemo1, Qt::Key_End);
+        QTest::keyClicks(form->DBAdvMemo1, QStringLiteral(" -- neu"));
+        QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Edit);
+        // The library connection is gone: no post can succeed.
+        form->AdsConnection_GLOBAL->disconnectFromDatabase();
+        m_prompts.confirmAnswer = leave;
+        QCOMPARE(form->FormClose(), leave);
+        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Confirm).size(), 1);
+        QVERIFY(m_prompts.texts(PromptRecorder::Kind::Confirm).at(0).contains(QStringLiteral("Alpha")));
+        QCOMPARE(QFile::exists(draftPath(suite)), leave);
+        if (!leave)
+            return;
+        const QString draft = TextFile::decode(TestSupport::readFile(draftPath(suite)));
+        QVERIFY2(draft.contains(QStringLiteral("// Bezeichnung: Alpha\r\n")), qPrintable(draft));
+        QVERIFY2(draft.endsWith(QStringLiteral("\r\nselect 'Alpha' -- neu\r\n")), qPrintable(draft));
+
+        // The next start offers it once and keeps it under a name of its own.
+        form.reset();
+        auto next = makeForm(suite);
+        const QStringList offers = m_prompts.texts(PromptRecorder::Kind::Information);
+        QCOMPARE(offers.size(), 1);
+        QVERIFY(!QFile::exists(draftPath(suite)));
+        const QStringList kept = QDir(suite.root() + QStringLiteral("/drafts")).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(offers.at(0).contains(kept.at(0)), qPrintable(offers.at(0)));
+        next.reset();
+        auto third = makeForm(suite);
+        QVERIFY(m_prompts.texts(PromptRecorder::Kind::Information).isEmpty());
     }
 
     void closeWithEmptyTableWritesZero()

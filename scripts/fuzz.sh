@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (build/fuzz) and runs each for the given seconds.
 # Usage: scripts/fuzz.sh [seconds] [name ...]   (names: banner comments ini snippets tokenizer)
 # Each target starts from its seeds in fuzz/corpus/<name>/ and grows a working corpus in
-# build/fuzz/corpus/<name>/; a failing input is kept in build/fuzz/artifacts/<name>/.
+# build/fuzz/corpus/<name>/; failing inputs of the last run are kept in build/fuzz/artifacts/<name>/.
 # A file fuzz/corpus/<name>/crash-* is a known open fault: while it still fails it is left out of
 # the run, and a finding that breaks the same invariant counts as that fault found again, not as
 # a new one. Once it passes, it is run like any seed.
@@ -49,18 +49,36 @@ for name in "${names[@]}"; do
     done
     echo "== fuzz_$name: $seconds s"
     log=$build/fuzz_$name.log
-    if "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$artifacts/" "$work" >"$log" 2>&1; then
-        grep -E '^stat::number_of_executed_units' "$log" || true
-    else
-        finding=$(broken "$log")
-        if [ "$finding" != "sanitizer report" ] && printf '%s\n' "${known[@]}" | grep -qxF "$finding"; then
-            echo "fuzz_$name found a known open fault again ($finding); no new finding"
-        else
-            tail -n 40 "$log"
-            echo "fuzz_$name found a failing input: see $artifacts/"
-            failed+=("$name")
+    rm -rf "$artifacts" && mkdir -p "$artifacts"
+    # One worker process that goes on after a crash, so a known fault found again does not end the
+    # run early; every input it keeps is judged below. A hang or a memory blow-up ends the run.
+    code=0
+    "$exe" -fork=1 -ignore_crashes=1 -ignore_timeouts=0 -ignore_ooms=0 -max_total_time="$seconds" \
+        -timeout=10 -artifact_prefix="$artifacts/" "$work" >"$log" 2>&1 || code=$?
+    grep -E '^#[0-9]+' "$log" | tail -n 1 | cut -d' ' -f1 | sed 's/^#/executed inputs: /; s/:$//'
+    again=0
+    fresh=()
+    for found in "$artifacts"/*; do
+        [ -e "$found" ] || continue
+        finding="sanitizer report"
+        if [[ $(basename "$found") == crash-* ]] && ! "$exe" "$found" >"$build/found.log" 2>&1; then
+            finding=$(broken "$build/found.log")
         fi
+        if [ "$finding" != "sanitizer report" ] && printf '%s\n' "${known[@]}" | grep -qxF "$finding"; then
+            again=$((again + 1))
+        else
+            fresh+=("$found")
+        fi
+    done
+    [ $again -eq 0 ] || echo "fuzz_$name found known open faults again ($again inputs); no new finding among them"
+    if [ ${#fresh[@]} -gt 0 ] || { [ $code -ne 0 ] && [ $again -eq 0 ]; }; then
+        tail -n 40 "$log"
+        for found in "${fresh[@]}"; do
+            echo "--- $found"
+            "$exe" "$found" 2>&1 | grep -E 'invariant broken|ERROR|SUMMARY' || true
+        done
+        echo "fuzz_$name found a failing input: see $artifacts/"
+        failed+=("$name")
     fi
 done
 [ ${#failed[@]} -eq 0 ] || { echo "Fuzz targets with findings: ${failed[*]}"; exit 1; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt, whatever the build, the tests and the demo need and this machine lacks.
+# Installs, with apt, whatever the build, the tests, the fuzz targets (clang with libFuzzer) and
+# the demo need and this machine lacks.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     unixodbc libsqliteodbc odbc-postgresql
     hunspell-de-de libhunspell-dev
     fonts-dejavu-core xvfb xauth
+    clang libclang-rt-14-dev
 )
 
 missing=()

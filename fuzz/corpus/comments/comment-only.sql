@@ -1,0 +1,2 @@
+  	// nur Kommentar
+;

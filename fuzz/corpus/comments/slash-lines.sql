@@ -1,0 +1,3 @@
+SELECT 1 // Kommentar
+  // ganze Zeile
+FROM t

@@ -1,0 +1,3 @@
+/* über
+zwei Zeilen */ select 1st, $1, [x]
+"unclosed

@@ -35,11 +35,6 @@ begin_stage "build (sanitizers)"
 end_stage "build (sanitizers)"
 
 begin_stage "tests (sanitizers)"
-# Tests with a known open leak in our code run with leak checking off until it is fixed (the
-# address and undefined-behaviour checks still apply); a note says when the leak is gone.
-#   tst_core_adsquery: closing a connection while a query still holds a native SQLite statement
-#                      leaks the whole connection.
-known_leaks='^(tst_core_adsquery)$'
 reports=$root/build/asan/sanitizer-reports
 rm -rf "$reports" && mkdir -p "$reports"
 # Reports go to files as well, so one from a child process (the app a test starts) is not lost.
@@ -48,16 +43,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 status=0
 (cd "$root/build/asan" && ASAN_OPTIONS="detect_leaks=1:$asan_options" \
-    ctest --output-on-failure --parallel "$(nproc)" -E "$known_leaks" "$@") || status=$?
-(cd "$root/build/asan" && ASAN_OPTIONS="detect_leaks=0:$asan_options" \
-    ctest --output-on-failure --parallel "$(nproc)" "$@" -R "$known_leaks") || status=$?
+    ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
     for f in "$reports"/*; do echo "--- $f"; cat "$f"; done
     echo "Sanitizer reports above."
     status=1
 fi
-(cd "$root/build/asan" && ASAN_OPTIONS="detect_leaks=1" ctest --parallel "$(nproc)" "$@" -R "$known_leaks" \
-    >/dev/null 2>&1) && echo "The known leaks no longer show: remove them from known_leaks in scripts/test.sh."
 unset UBSAN_OPTIONS LSAN_OPTIONS
 end_stage "tests (sanitizers)"
 [ $status -eq 0 ] || exit $status

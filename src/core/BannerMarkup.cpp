@@ -1,5 +1,7 @@
 #include "BannerMarkup.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -209,9 +211,11 @@ QString colourToHex(const QString &colour)
 {
     const QString trimmed = colour.trimmed();
     if (trimmed.size() == 7 && trimmed.startsWith(QLatin1Char('#'))) {
-        bool ok = false;
-        trimmed.mid(1).toUInt(&ok, 16);
-        return ok ? trimmed.toLower() : QString();
+        // Six hex digits and nothing else: toUInt would also take "0x", signs and blanks.
+        const bool hex = std::all_of(trimmed.cbegin() + 1, trimmed.cend(), [](QChar c) {
+            return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+        });
+        return hex ? trimmed.toLower() : QString();
     }
     return colourNames().value(trimmed.toLower());
 }

@@ -155,6 +155,9 @@ Result<QString> engineText(const QString &sql, Brackets brackets)
         const qsizetype start = lineStart(sql, it->begin);
         if (onlyBlanks(QStringView(sql).sliced(start, it->begin - start))) {
             out.remove(start, pastLineBreak(sql, it->end) - start);
+        } else if (it->begin > 0 && sql[it->begin - 1] == u'-') {
+            // "5-// x" must stay five minus something: "---" would take the minus into the remark.
+            out.replace(it->begin, 2, QStringLiteral(" --"));
         } else {
             out[it->begin] = u'-';
             out[it->begin + 1] = u'-';

@@ -86,6 +86,8 @@ void TestBannerMarkup::formats_data()
         << QStringLiteral("<B>fett</B>normal") << "normal" << "" << 0 << false << "" << false;
     QTest::newRow("hex colour")
         << QStringLiteral("<FONT COLOR=\"#1A2b3C\">x") << "x" << "" << 0 << false << "#1a2b3c" << false;
+    QTest::newRow("colour that only looks hex ignored")
+        << QStringLiteral("<FONT COLOR=\"#+12345\">x") << "x" << "" << 0 << false << "" << false;
     QTest::newRow("unknown colour and size ignored")
         << QStringLiteral("<FONT COLOR=\"clNoSuch\" SIZE=\"abc\">x") << "x" << "" << 0 << false << "" << false;
     QTest::newRow("centred paragraph, blanks around =")

@@ -25,6 +25,8 @@ void TestSqlDialect::engineText_data()
     QTest::newRow("remark after a statement")
         << "select 1 // the answer" << "select 1 -- the answer" << Brackets::QuoteNames;
     QTest::newRow("whole line") << "// first\nselect 1" << "select 1" << Brackets::QuoteNames;
+    QTest::newRow("remark right after a minus keeps the minus")
+        << "SELECT 5-// minus\n3" << "SELECT 5- -- minus\n3" << Brackets::Code;
     QTest::newRow("comment lines, indented, and a remark after text")
         << "// alle Kunden\r\n   \t// noch eine Zeile\r\n  SELECT * FROM k // mit Bemerkung"
         << "  SELECT * FROM k -- mit Bemerkung" << Brackets::QuoteNames;

@@ -175,7 +175,7 @@ void TForm1::buildComponents()
     ResultPane->setPrompts(m_prompts);
 
     auto *leftColumn = new QSplitter(Qt::Vertical);
-    leftColumn->addWidget(pane1);
+    leftColumn->addWidget(buildLibraryControls(panel, pane1));
     leftColumn->addWidget(ResultPane);
     auto *rightColumn = new QSplitter(Qt::Vertical);
     rightColumn->addWidget(new QWidget);

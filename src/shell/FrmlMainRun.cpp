@@ -9,6 +9,7 @@
 #include "DataSource.h"
 #include "MessagePanel.h"
 #include "SoundPlayer.h"
+#include "StatementNavigator.h"
 #include "StatementRun.h"
 #include "StatementTable.h"
 #include "UserPrompts.h"
@@ -28,7 +29,7 @@ bool hasPendingChange(const StatementTable &table)
 
 void TForm1::BtnSQLausfuehrenClick()
 {
-    BtnSQLausfuehren->setFocus();
+    DBAdvGlowNavigator1->setFocus();
     MessageMemo->clearLines();
 
     if (!saveBeforeRun())

@@ -72,6 +72,12 @@ int prefixLength(QStringView label, QStringView typed, bool *endsInside)
     int lp = 0;
     int tp = 0;
     for (;;) {
+        // Between characters on both sides, equal characters need no folding: the common case.
+        if (tp == t.size && lp == l.size && ti < typed.size() && li < label.size() && typed[ti] == label[li]) {
+            ++ti;
+            ++li;
+            continue;
+        }
         if (tp == t.size) {
             if (ti == typed.size()) {
                 if (endsInside)

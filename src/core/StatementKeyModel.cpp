@@ -43,12 +43,12 @@ QVariant StatementKeyModel::headerData(int section, Qt::Orientation orientation,
     return {};
 }
 
-StatementKeyModel::Match StatementKeyModel::firstRowStartingWith(QStringView typed) const
+StatementKeyModel::Match StatementKeyModel::firstRowStartingWith(QStringView typed, int from) const
 {
     if (!m_table)
         return {};
     const int rows = m_table->recordCount();
-    for (int row = 0; row < rows; ++row) {
+    for (int row = qMax(0, from); row < rows; ++row) {
         bool endsInside = false;
         const int length = LabelMatch::prefixLength(m_table->keyAt(row).label, typed, &endsInside);
         if (length >= 0)

@@ -27,8 +27,9 @@ public:
         int length = 0;  // characters of the row's label that the typed text covers
         bool endsInside = false; // the typed text ends half-way through a two-letter character
     };
-    // The first row, in the active order, whose label begins with `typed` (German type-ahead rules).
-    Match firstRowStartingWith(QStringView typed) const;
+    // The first row from `from` on, in the active order, whose label begins with `typed`
+    // (German type-ahead rules).
+    Match firstRowStartingWith(QStringView typed, int from = 0) const;
 
     // The time stamp as the list shows it; empty for a statement never saved with one.
     static QString changedText(qint64 stamp);

@@ -42,7 +42,10 @@ StatementChooser::StatementChooser(StatementTable *table, QWidget *parent)
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { onListRowChanged(current.row()); });
     connect(m_list, &QTableView::clicked, this, [this] { closeUp(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &StatementChooser::followTable);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_searched.clear(); // rows came, went or moved
+        followTable();
+    });
     connect(m_table, &StatementTable::currentChanged, this, &StatementChooser::followTable);
     connect(this, &QLineEdit::textEdited, this, &StatementChooser::onTextEdited);
 }
@@ -56,10 +59,11 @@ void StatementChooser::dropDown()
 {
     if (isDroppedDown())
         return;
-    // Column widths are counted in characters of the list's own font.
-    const int charWidth = m_list->fontMetrics().averageCharWidth();
-    m_list->setColumnWidth(StatementKeyModel::LabelColumn, 60 * charWidth);
-    m_list->setColumnWidth(StatementKeyModel::ChangedColumn, 20 * charWidth);
+    // Column widths are counted in characters of the list's own font; the time stamp column
+    // counts digits, so a whole stamp fits.
+    const QFontMetrics metrics = m_list->fontMetrics();
+    m_list->setColumnWidth(StatementKeyModel::LabelColumn, 60 * metrics.averageCharWidth());
+    m_list->setColumnWidth(StatementKeyModel::ChangedColumn, metrics.horizontalAdvance(QString(20, u'0')) + 8);
     const int rowHeight = m_list->fontMetrics().height() + 4;
     m_list->verticalHeader()->setDefaultSectionSize(rowHeight);
     const int height = kVisibleRows * rowHeight + m_list->horizontalHeader()->sizeHint().height()
@@ -77,9 +81,8 @@ void StatementChooser::closeUp()
 
 void StatementChooser::setListColor(const QColor &color)
 {
-    QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Base, color);
-    m_list->setPalette(palette);
+    // A style sheet, because the window's style paints a popup's base from its own palette.
+    m_list->setStyleSheet(QStringLiteral("QTableView { background: %1; }").arg(color.name()));
 }
 
 void StatementChooser::keyPressEvent(QKeyEvent *event)
@@ -133,11 +136,22 @@ bool StatementChooser::eventFilter(QObject *watched, QEvent *event)
 
 void StatementChooser::onTextEdited(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        m_searched.clear();
         return;
+    }
     if (!isDroppedDown())
         dropDown();
-    const StatementKeyModel::Match match = m_model->firstRowStartingWith(text);
+    // Every label that begins with the longer text also begins with the shorter one, so typing
+    // on never has to look at the rows before the last match again.
+    const bool extends = !m_searched.isEmpty() && !m_deleting && text.startsWith(m_searched);
+    if (extends && m_searchedRow < 0) {
+        m_searched = text;
+        return; // nothing matched the shorter text either
+    }
+    const StatementKeyModel::Match match = m_model->firstRowStartingWith(text, extends ? m_searchedRow : 0);
+    m_searched = text;
+    m_searchedRow = match.row;
     if (match.row < 0)
         return; // the list stays where it was, the text as typed
     if (m_list->currentIndex().row() == match.row)
@@ -151,6 +165,8 @@ void StatementChooser::onTextEdited(const QString &text)
     const QString label = m_table->keyAt(match.row).label;
     setText(label);
     setSelection(match.length, int(label.size()) - match.length);
+    // What the next key extends is the label's own beginning now.
+    m_searched = label.left(match.length);
 }
 
 void StatementChooser::onListRowChanged(int row)

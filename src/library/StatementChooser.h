@@ -46,4 +46,7 @@ private:
     QTableView *m_list;
     bool m_following = false;
     bool m_deleting = false;
+    // The last search: a text that extends it finds its row at or after the row found then.
+    QString m_searched;
+    int m_searchedRow = -1;
 };

@@ -25,6 +25,8 @@ SortChooser::SortChooser(StatementTable *table, QWidget *parent)
 
 void SortChooser::fillFromTable()
 {
+    if (!m_table)
+        return;
     QStringList names = m_table->indexNames();
     for (QString &name : names) {
         if (name.isEmpty())
@@ -39,6 +41,8 @@ void SortChooser::fillFromTable()
 
 void SortChooser::showActiveOrder()
 {
+    if (!m_table)
+        return;
     if (count() == 0 && m_table->isOpen())
         fillFromTable();
     const QString active = m_table->activeIndexName();
@@ -47,6 +51,8 @@ void SortChooser::showActiveOrder()
 
 void SortChooser::choose(const QString &text)
 {
+    if (!m_table)
+        return; // focus leaving the entry while the window goes
     const QString active = m_table->activeIndexName();
     if (text == (active.isEmpty() ? kUnnamed : active))
         return;

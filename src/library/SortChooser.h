@@ -3,6 +3,7 @@
 // chosen one the table's active order. It shows the active order and keeps no choice of its own.
 
 #include <QComboBox>
+#include <QPointer>
 
 class StatementTable;
 class UserPrompts;
@@ -28,6 +29,6 @@ public:
     void showPopup() override;
 
 private:
-    StatementTable *m_table;
+    QPointer<StatementTable> m_table; // the window deletes the table before its children
     UserPrompts *m_prompts = nullptr;
 };

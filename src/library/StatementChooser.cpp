@@ -136,6 +136,8 @@ bool StatementChooser::eventFilter(QObject *watched, QEvent *event)
 
 void StatementChooser::onTextEdited(const QString &text)
 {
+    if (!m_table)
+        return;
     if (text.isEmpty()) {
         m_searched.clear();
         return;
@@ -171,7 +173,7 @@ void StatementChooser::onTextEdited(const QString &text)
 
 void StatementChooser::onListRowChanged(int row)
 {
-    if (m_following || row < 0)
+    if (m_following || row < 0 || !m_table)
         return;
     if (row != m_table->currentIndex() || m_table->state() == StatementTable::State::Insert)
         m_table->moveTo(row);
@@ -182,6 +184,8 @@ void StatementChooser::onListRowChanged(int row)
 
 void StatementChooser::followTable()
 {
+    if (!m_table)
+        return;
     const int row = m_table->currentIndex();
     m_following = true;
     if (row < 0) {

@@ -4,6 +4,7 @@
 // table's current record, to the first label that begins with the typed text.
 
 #include <QLineEdit>
+#include <QPointer>
 
 class QTableView;
 class StatementKeyModel;
@@ -41,7 +42,7 @@ private:
     void onListRowChanged(int row);
     void followTable();
 
-    StatementTable *m_table;
+    QPointer<StatementTable> m_table; // the window deletes the table before its children
     StatementKeyModel *m_model;
     QTableView *m_list;
     bool m_following = false;

@@ -68,6 +68,8 @@ StatementNavigator::StatementNavigator(StatementTable *table, QWidget *parent)
 
 void StatementNavigator::updateButtons()
 {
+    if (!m_table)
+        return;
     const bool open = m_table->isOpen();
     const bool editing = m_table->isEditing();
     const int position = m_table->currentIndex();
@@ -94,6 +96,8 @@ void StatementNavigator::click(Button which)
 
 void StatementNavigator::perform(Button which)
 {
+    if (!m_table)
+        return;
     if (which == Post) {
         Q_EMIT postClicked();
         return;

@@ -4,6 +4,7 @@
 // reports its click: the window does the saving.
 
 #include <QWidget>
+#include <QPointer>
 
 class QToolButton;
 class StatementTable;
@@ -31,7 +32,7 @@ Q_SIGNALS:
 private:
     void perform(Button which);
 
-    StatementTable *m_table;
+    QPointer<StatementTable> m_table; // the window deletes the table before its children
     UserPrompts *m_prompts = nullptr;
     QToolButton *m_buttons[ButtonCount] = {};
 };

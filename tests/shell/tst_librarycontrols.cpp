@@ -405,6 +405,10 @@ private slots:
         QTest::keyClick(sort->view(), Qt::Key_Return);
         QTRY_COMPARE(table(form).activeIndexName(), QStringLiteral("GEAENDERT"));
         QCOMPARE(sort->currentText(), QStringLiteral("GEAENDERT"));
+        // Closing the window with text in the entry: it loses the focus after the table is gone.
+        sort->lineEdit()->setFocus();
+        QTest::keyClicks(sort->lineEdit(), QStringLiteral("SUCH"));
+        m_form.reset();
     }
 
     void sortChangeRefusedByPendingPost()

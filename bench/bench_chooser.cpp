@@ -154,6 +154,7 @@ struct Figures
     double dropDown = 0;
     double keystrokeMedian = 0;
     double keystrokeWorst = 0;
+    double keystrokeLongScan = 0; // the one keystroke per round whose match lies 90 % down the list
     double rawKeystroke = 0; // binary search over the key list plus one paint of the list
     double moveOntoBig = 0;
     double engineReadBig = 0;
@@ -204,10 +205,12 @@ Figures measure(int count, int rounds)
     // Type-ahead: each keystroke of the last label, through the open list, to the row painted.
     const QString target = labelOf(count - 1).toLower();
     std::vector<double> keys;
+    std::vector<double> longScans;
     for (int r = 0; r < rounds; ++r) {
         table.moveTo(0);
         chooser->clear();
         chooser->setFocus();
+        double roundWorst = 0;
         for (const QChar c : target) {
             QWidget *receiver = QApplication::activePopupWidget();
             if (!receiver)
@@ -216,7 +219,9 @@ Figures measure(int count, int rounds)
                 QTest::sendKeyEvent(QTest::Click, receiver, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
                 paintNow(list->viewport(), listPaints);
             }));
+            roundWorst = std::max(roundWorst, keys.back());
         }
+        longScans.push_back(roundWorst);
         if (table.fieldAsString(QStringLiteral("SUCHBEGRIFF")) != labelOf(count - 1))
             std::fprintf(stderr, "type-ahead missed: %s\n", qPrintable(table.fieldAsString(QStringLiteral("SUCHBEGRIFF"))));
         chooser->closeUp();
@@ -229,6 +234,7 @@ Figures measure(int count, int rounds)
     }
     f.keystrokeMedian = median(keys);
     f.keystrokeWorst = *std::max_element(keys.begin(), keys.end());
+    f.keystrokeLongScan = median(longScans);
 
     // The baseline keystroke: a binary search over the raw key list plus one paint of the list.
     chooser->dropDown();
@@ -330,6 +336,8 @@ int main(int argc, char **argv)
     row("drop down + paint 25 rows (vs 10 statements)", large.dropDown, small.dropDown, "<= 16 ms", large.dropDown <= 16);
     row("keystroke to row painted, median (vs raw)", large.keystrokeMedian, large.rawKeystroke, "<= 16 ms",
         large.keystrokeMedian <= 16);
+    row("slowest keystroke of a round, median (vs raw)", large.keystrokeLongScan, large.rawKeystroke,
+        "<= 16 ms, goal 2x raw", large.keystrokeLongScan <= 16);
     row("keystroke to row painted, worst (vs raw)", large.keystrokeWorst, large.rawKeystroke,
         "<= 16 ms, goal 2x raw", large.keystrokeWorst <= 16);
     row("keystroke, median (vs 10 statements)", large.keystrokeMedian, small.keystrokeMedian, "feels like 10",

@@ -9,6 +9,7 @@
 #include "Banner.h"
 #include "CodePage.h"
 #include "DBAdvMemo.h"
+#include "FieldLink.h"
 #include "LabelField.h"
 #include "PromptRecorder.h"
 #include "SortChooser.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -735,6 +737,25 @@ private slots:
         QVERIFY(table(form).edit());
         QVERIFY(table(form).setFieldBytes(QStringLiteral("BESCHREIBUNG"), "{\\rtf1 alt}"));
         QVERIFY(table(form).post());
+        // A description editor bound to the field, holding an unsaved change of its own.
+        struct DescriptionEditor : FieldLink
+        {
+            QByteArray shown;
+            bool modified = false;
+            QString fieldName() const override { return QStringLiteral("BESCHREIBUNG"); }
+            void reloadFromField(const QByteArray &stored) override
+            {
+                shown = stored;
+                modified = false;
+            }
+            bool isModified() const override { return modified; }
+            QByteArray contentForPost() const override { return shown; }
+        } description;
+        table(form).attachLink(&description);
+        const auto detach = qScopeGuard([&] { table(form).detachLink(&description); });
+        QVERIFY(table(form).edit());
+        description.shown = "{\\rtf1 getippt}";
+        description.modified = true;
         // An unsaved change in the editor is stored with the copy.
         form->DBAdvMemo1->setFocus();
         QTest::keyClick(form->DBAdvMemo1, Qt::Key_End);
@@ -744,6 +765,7 @@ private slots:
         const QByteArray expected = QByteArray("select 'A' -- x\r\n");
         QCOMPARE(table(form).state(), StatementTable::State::Browse);
         QCOMPARE(table(form).fieldAsBytes(QStringLiteral("BESCHREIBUNG")), expected);
+        QCOMPARE(description.shown, expected);
         QCOMPARE(table(form).fieldAsBytes(QStringLiteral("SQL_BEFEHL")), expected);
         QVERIFY(table(form).fieldIsNull(QStringLiteral("GEAENDERT")));
         QCOMPARE(m_sounds.played(), QStringList());

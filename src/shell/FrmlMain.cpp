@@ -202,7 +202,7 @@ void TForm1::createResultPane()
 void TForm1::arrangePanes(QWidget *panel, QWidget *editorPane)
 {
     auto *leftColumn = new QSplitter(Qt::Vertical);
-    leftColumn->addWidget(editorPane);
+    leftColumn->addWidget(buildLibraryControls(panel, editorPane));
     leftColumn->addWidget(ResultPane);
     auto *rightColumn = new QSplitter(Qt::Vertical);
     rightColumn->addWidget(new QWidget);

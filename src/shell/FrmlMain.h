@@ -25,8 +25,11 @@ class QPushButton;
 class QSlider;
 class ResultView;
 class SnippetModel;
+class SortChooser;
 class SoundPlayer;
 class SqlStyler;
+class StatementChooser;
+class StatementNavigator;
 class StatementRunner;
 class StatementTable;
 class UserPrompts;
@@ -126,6 +129,24 @@ public:
     void BtnMarkerClick();
     EditorCommands *editorCommands() const { return m_editorCommands; }
     StatementRunner *statementRunner() const { return m_runner; }
+
+    // Choosing, labelling and saving statements (FrmlMainLibrary.cpp).
+    StatementChooser *wwDBLookupCombo_BefehlsAuswahl = nullptr;
+    SortChooser *wwKeyCombo1 = nullptr;
+    StatementNavigator *DBAdvGlowNavigator1 = nullptr;
+    QPushButton *AdvGlowButton1 = nullptr;
+    void wwDBLookupCombo_BefehlsAuswahlCloseUp();
+    void EditBezeichnungKeyUp();
+    void DBAdvGlowNavigator1BtnPost();
+    void ColumnComboBoxAliaseChange(const QString &alias);
+    void AdvGlowButton1Click();
+    // Clears *editorLoads to keep the editor from loading the file, sets *stopDrop to skip the rest.
+    void DBAdvMemo1FileDrop(const QString &path, bool *editorLoads, bool *stopDrop);
+
+private:
+    // Places the library controls in the upper panel and returns the editor pane with the
+    // navigator strip along its bottom; connects their handlers.
+    QWidget *buildLibraryControls(QWidget *panel, QWidget *editorPane);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

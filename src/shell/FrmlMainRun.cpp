@@ -8,6 +8,7 @@
 #include "DataSource.h"
 #include "MessagePanel.h"
 #include "SoundPlayer.h"
+#include "StatementNavigator.h"
 #include "StatementRunner.h"
 #include "StatementTable.h"
 #include "UserPrompts.h"
@@ -18,7 +19,7 @@
 
 void TForm1::BtnSQLausfuehrenClick()
 {
-    BtnSQLausfuehren->setFocus();
+    DBAdvGlowNavigator1->setFocus();
     MessageMemo->clearLines();
     if (!saveBeforeRun())
         return; // a refused post has shown its banner; nothing runs

@@ -87,7 +87,7 @@ bool makeSuite(const QString &root, int count)
     for (const char *folder : {"PROGRAMM", "DATEN", "MEMOS", "work"})
         dir.mkpath(QString::fromLatin1(folder));
     if (!TextFile::writeLines(root + QStringLiteral("/PROGRAMM/ADS.ini"),
-                              {QStringLiteral("[DATABASES]"), QStringLiteral("QAR_GLOBAL=../DATEN/lib.sqlite")}, nullptr))
+                              {QStringLiteral("[DATABASES]"), QStringLiteral("QAR_GLOBAL=../DATEN/lib.sqlite")}))
         return false;
     const QString connection = QStringLiteral("bench-seed-%1").arg(count);
     bool ok = false;

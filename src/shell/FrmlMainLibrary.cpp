@@ -188,17 +188,17 @@ void TForm1::DBAdvMemo1FileDrop(const QString &path, bool *editorLoads, bool *st
         *editorLoads = false;
         *stopDrop = true;
     };
-    QByteArray bytes;
-    QString reason;
     const QFileInfo info(path);
-    // Only regular files: a pipe would block the window, a device might never end.
-    if (!info.isFile())
-        reason = info.exists() ? QStringLiteral("Es ist keine Datei.") : QStringLiteral("Die Datei existiert nicht.");
-    if (!reason.isEmpty() || !TextFile::readBytes(path, &bytes, &reason)) {
-        m_prompts->showError(DBAdvMemo::openErrorText(path, reason));
+    // Only regular files (the reader refuses the rest): a pipe would block the window, a device
+    // might never end.
+    const Result<QByteArray> read = info.exists() ? TextFile::readBytes(path)
+                                                  : Result<QByteArray>(errorResult(QStringLiteral("Die Datei existiert nicht.")));
+    if (!read) {
+        m_prompts->showError(DBAdvMemo::openErrorText(path, read.error()));
         stop();
         return;
     }
+    const QByteArray &bytes = *read;
     StatementTable &table = *Tbl_SQLDatenbank;
     if (!table.insert()) {
         reportFailure(table, m_prompts);

@@ -74,11 +74,11 @@ private:
             statements.append({label, QStringLiteral("VERKAUF"), "select '" + CodePage::fromUnicode(label) + "'\r\n"});
         if (!m_suite->addStatements(statements))
             return nullptr;
-        TextFile::writeLines(m_suite->root() + QStringLiteral("/PROGRAMM/ADS.ini"),
-                             {QStringLiteral("[DATABASES]"), QStringLiteral("QAR_GLOBAL=") + m_suite->location(),
-                              QStringLiteral("VERKAUF=") + m_suite->location(),
-                              QStringLiteral("KAPUTT=../DATEN/fehlt.sqlite")},
-                             nullptr);
+        if (!TextFile::writeLines(m_suite->root() + QStringLiteral("/PROGRAMM/ADS.ini"),
+                                  {QStringLiteral("[DATABASES]"), QStringLiteral("QAR_GLOBAL=") + m_suite->location(),
+                                   QStringLiteral("VERKAUF=") + m_suite->location(),
+                                   QStringLiteral("KAPUTT=../DATEN/fehlt.sqlite")}))
+            return nullptr;
         m_prompts.clear();
         m_sounds.clear();
         TForm1Startup startup;

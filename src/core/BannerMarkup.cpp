@@ -228,99 +228,142 @@ PictureResolver resolverFor(const QMap<QString, QString> &pictures)
     return [byLowerName](const QString &name) { return byLowerName.value(name.trimmed().toLower()); };
 }
 
-QString toRichText(const QString &markup, const PictureResolver &resolvePicture)
-{
-    QString out;
-    QList<FontState> fonts{FontState{}};
-    int boldDepth = 0;
-    int italicDepth = 0;
-    int underlineDepth = 0;
-    bool paragraphOpen = false;
+namespace {
 
-    const auto emitText = [&](QStringView text) {
+// The state of one conversion: the open fonts, the depth of each style tag, the open paragraph.
+class RichTextWriter
+{
+public:
+    explicit RichTextWriter(const PictureResolver &resolvePicture) : m_resolvePicture(resolvePicture) {}
+
+    void text(QStringView text)
+    {
         if (text.isEmpty())
             return;
-        const QString style = styleOf(fonts.last(), boldDepth > 0, italicDepth > 0, underlineDepth > 0);
+        const QString style = styleOf(m_fonts.last(), m_bold > 0, m_italic > 0, m_underline > 0);
         if (style.isEmpty())
-            out += escapeText(text);
+            m_out += escapeText(text);
         else
-            out += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, escapeText(text));
-    };
-    const auto closeParagraph = [&] {
-        if (paragraphOpen)
-            out += QStringLiteral("</p>");
-        paragraphOpen = false;
-    };
+            m_out += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, escapeText(text));
+    }
 
-    qsizetype pos = 0;
-    while (pos < markup.size()) {
-        qsizetype open = markup.indexOf(QLatin1Char('<'), pos);
-        // A '<' that does not start a tag name (as in "a < b") is text.
-        while (open >= 0 && open + 1 < markup.size()) {
-            const QChar next = markup[open + 1];
-            if (next.isLetter() || next == QLatin1Char('/') || next == QLatin1Char('!'))
-                break;
-            open = markup.indexOf(QLatin1Char('<'), open + 1);
-        }
-        if (open < 0 || open + 1 >= markup.size()) {
-            emitText(QStringView(markup).mid(pos));
-            break;
-        }
-        const qsizetype close = tagEnd(markup, open);
-        if (close < 0) {
-            emitText(QStringView(markup).mid(pos));
-            break;
-        }
-        emitText(QStringView(markup).mid(pos, open - pos));
-        pos = close + 1;
-
-        const Tag tag = parseTag(QStringView(markup).mid(open + 1, close - open - 1));
-        if (tag.name == QLatin1String("font")) {
-            if (tag.closing) {
-                if (fonts.size() > 1)
-                    fonts.removeLast();
-                continue;
-            }
-            FontState state = fonts.last();
-            if (tag.attributes.contains(QStringLiteral("face")))
-                applyFace(tag.attributes.value(QStringLiteral("face")), state);
-            bool ok = false;
-            const int size = tag.attributes.value(QStringLiteral("size")).trimmed().toInt(&ok);
-            if (ok && size > 0 && size <= 500)
-                state.pixelSize = size;
-            const QString colour = colourToHex(tag.attributes.value(QStringLiteral("color")));
-            if (!colour.isEmpty())
-                state.colour = colour;
-            fonts.append(state);
-        } else if (tag.name == QLatin1String("b") || tag.name == QLatin1String("strong")) {
-            boldDepth = tag.closing ? qMax(0, boldDepth - 1) : boldDepth + 1;
-        } else if (tag.name == QLatin1String("i") || tag.name == QLatin1String("em")) {
-            italicDepth = tag.closing ? qMax(0, italicDepth - 1) : italicDepth + 1;
-        } else if (tag.name == QLatin1String("u")) {
-            underlineDepth = tag.closing ? qMax(0, underlineDepth - 1) : underlineDepth + 1;
-        } else if (tag.name == QLatin1String("br")) {
-            if (!tag.closing)
-                out += QStringLiteral("<br>");
-        } else if (tag.name == QLatin1String("p")) {
-            closeParagraph();
-            if (tag.closing)
-                continue;
-            const QString align = tag.attributes.value(QStringLiteral("align")).trimmed().toLower();
-            static const QStringList alignments = {QStringLiteral("left"), QStringLiteral("center"),
-                                                   QStringLiteral("right"), QStringLiteral("justify")};
-            out += alignments.contains(align) ? QStringLiteral("<p align=\"%1\">").arg(align) : QStringLiteral("<p>");
-            paragraphOpen = true;
-        } else if (tag.name == QLatin1String("img") && !tag.closing) {
-            const QString name = tag.attributes.value(QStringLiteral("src"));
-            const QString url = resolvePicture ? resolvePicture(name) : QString();
-            // An unknown picture is left out rather than drawn as a broken image.
-            if (!url.isEmpty())
-                out += QStringLiteral("<img src=\"%1\">").arg(escapeAttribute(url));
-        }
+    void tag(const Tag &tag)
+    {
+        if (tag.name == QLatin1String("font"))
+            font(tag);
+        else if (tag.name == QLatin1String("b") || tag.name == QLatin1String("strong"))
+            depth(m_bold, tag.closing);
+        else if (tag.name == QLatin1String("i") || tag.name == QLatin1String("em"))
+            depth(m_italic, tag.closing);
+        else if (tag.name == QLatin1String("u"))
+            depth(m_underline, tag.closing);
+        else if (tag.name == QLatin1String("br") && !tag.closing)
+            m_out += QStringLiteral("<br>");
+        else if (tag.name == QLatin1String("p"))
+            paragraph(tag);
+        else if (tag.name == QLatin1String("img") && !tag.closing)
+            picture(tag);
         // Every other tag (and comments) is dropped; its text content still shows.
     }
-    closeParagraph();
-    return out;
+
+    QString finish()
+    {
+        closeParagraph();
+        return m_out;
+    }
+
+private:
+    static void depth(int &counter, bool closing) { counter = closing ? qMax(0, counter - 1) : counter + 1; }
+
+    void font(const Tag &tag)
+    {
+        if (tag.closing) {
+            if (m_fonts.size() > 1)
+                m_fonts.removeLast();
+            return;
+        }
+        FontState state = m_fonts.last();
+        if (tag.attributes.contains(QStringLiteral("face")))
+            applyFace(tag.attributes.value(QStringLiteral("face")), state);
+        bool ok = false;
+        const int size = tag.attributes.value(QStringLiteral("size")).trimmed().toInt(&ok);
+        if (ok && size > 0 && size <= 500)
+            state.pixelSize = size;
+        const QString colour = colourToHex(tag.attributes.value(QStringLiteral("color")));
+        if (!colour.isEmpty())
+            state.colour = colour;
+        m_fonts.append(state);
+    }
+
+    void paragraph(const Tag &tag)
+    {
+        closeParagraph();
+        if (tag.closing)
+            return;
+        const QString align = tag.attributes.value(QStringLiteral("align")).trimmed().toLower();
+        static const QStringList alignments = {QStringLiteral("left"), QStringLiteral("center"),
+                                               QStringLiteral("right"), QStringLiteral("justify")};
+        m_out += alignments.contains(align) ? QStringLiteral("<p align=\"%1\">").arg(align) : QStringLiteral("<p>");
+        m_paragraphOpen = true;
+    }
+
+    void picture(const Tag &tag)
+    {
+        const QString name = tag.attributes.value(QStringLiteral("src"));
+        const QString url = m_resolvePicture ? m_resolvePicture(name) : QString();
+        // An unknown picture is left out rather than drawn as a broken image.
+        if (!url.isEmpty())
+            m_out += QStringLiteral("<img src=\"%1\">").arg(escapeAttribute(url));
+    }
+
+    void closeParagraph()
+    {
+        if (m_paragraphOpen)
+            m_out += QStringLiteral("</p>");
+        m_paragraphOpen = false;
+    }
+
+    const PictureResolver &m_resolvePicture;
+    QString m_out;
+    QList<FontState> m_fonts{FontState{}};
+    int m_bold = 0;
+    int m_italic = 0;
+    int m_underline = 0;
+    bool m_paragraphOpen = false;
+};
+
+// Where the next tag starts at or after `pos`: a '<' that does not start a tag name (as in
+// "a < b") is text. -1 when none follows.
+qsizetype nextTagStart(const QString &markup, qsizetype pos)
+{
+    qsizetype open = markup.indexOf(QLatin1Char('<'), pos);
+    while (open >= 0 && open + 1 < markup.size()) {
+        const QChar next = markup[open + 1];
+        if (next.isLetter() || next == QLatin1Char('/') || next == QLatin1Char('!'))
+            return open;
+        open = markup.indexOf(QLatin1Char('<'), open + 1);
+    }
+    return -1;
+}
+
+} // namespace
+
+QString toRichText(const QString &markup, const PictureResolver &resolvePicture)
+{
+    RichTextWriter writer(resolvePicture);
+    qsizetype pos = 0;
+    while (pos < markup.size()) {
+        const qsizetype open = nextTagStart(markup, pos);
+        const qsizetype close = open < 0 ? -1 : tagEnd(markup, open);
+        if (close < 0) {
+            writer.text(QStringView(markup).mid(pos));
+            break;
+        }
+        writer.text(QStringView(markup).mid(pos, open - pos));
+        writer.tag(parseTag(QStringView(markup).mid(open + 1, close - open - 1)));
+        pos = close + 1;
+    }
+    return writer.finish();
 }
 
 } // namespace BannerMarkup

@@ -118,6 +118,43 @@ bool SqliteQueryRunner::readsOneTableInstance()
     return loops == 1;
 }
 
+namespace {
+
+// The names of the table's primary key columns, in key order.
+QStringList primaryKeyNames(sqlite3 *db, const QByteArray &table, const QByteArray &database)
+{
+    sqlite3_stmt *q = nullptr;
+    QStringList names;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk",
+                           -1, &q, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(q, 1, table.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(q, 2, database.constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+    }
+    sqlite3_finalize(q);
+    return names;
+}
+
+// Whether the column is its table's rowid: an INTEGER PRIMARY KEY is the rowid only in a rowid
+// table with a one-column key.
+bool isRowidAlias(sqlite3 *db, const char *database, const char *table, const char *column)
+{
+    const char *declared = nullptr;
+    int notNull = 0, primaryKey = 0, autoInc = 0;
+    if (sqlite3_table_column_metadata(db, database, table, column, &declared, nullptr, &notNull, &primaryKey,
+                                      &autoInc) != SQLITE_OK
+        || !primaryKey || !declared || qstricmp(declared, "INTEGER") != 0)
+        return false;
+    const char *rowidType = nullptr;
+    int rowidPk = 0;
+    const bool hasRowid = sqlite3_table_column_metadata(db, database, table, "rowid", &rowidType, nullptr, nullptr,
+                                                        &rowidPk, nullptr) == SQLITE_OK;
+    return hasRowid && primaryKeyNames(db, table, database).size() == 1;
+}
+
+} // namespace
+
 void SqliteQueryRunner::setUpColumns(ResultSet &result)
 {
     const int n = sqlite3_column_count(m_stmt);
@@ -143,28 +180,7 @@ void SqliteQueryRunner::setUpColumns(ResultSet &result)
                 singleTable = false;
             }
             origins << QString::fromUtf8(origin);
-            const char *declared = nullptr;
-            int notNull = 0, primaryKey = 0, autoInc = 0;
-            if (sqlite3_table_column_metadata(m_db, database, table, origin, &declared, nullptr,
-                                              &notNull, &primaryKey, &autoInc) == SQLITE_OK
-                && primaryKey && declared && qstricmp(declared, "INTEGER") == 0) {
-                // An INTEGER PRIMARY KEY is the rowid only in a rowid table with a one-column key.
-                const char *rowidType = nullptr;
-                int rowidPk = 0;
-                const bool hasRowid = sqlite3_table_column_metadata(m_db, database, table, "rowid",
-                                          &rowidType, nullptr, nullptr, &rowidPk, nullptr) == SQLITE_OK;
-                sqlite3_stmt *q = nullptr;
-                int pkColumns = 0;
-                if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0",
-                                       -1, &q, nullptr) == SQLITE_OK) {
-                    sqlite3_bind_text(q, 1, table, -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_text(q, 2, database, -1, SQLITE_TRANSIENT);
-                    if (sqlite3_step(q) == SQLITE_ROW)
-                        pkColumns = sqlite3_column_int(q, 0);
-                }
-                sqlite3_finalize(q);
-                rowidAlias = hasRowid && pkColumns == 1;
-            }
+            rowidAlias = isRowidAlias(m_db, database, table, origin);
         } else {
             singleTable = false;
             origins << QString();
@@ -182,19 +198,7 @@ void SqliteQueryRunner::setUpColumns(ResultSet &result)
     }
     if (m_live.keyColumns.isEmpty()) {
         // No rowid alias in the result: the table's primary key must be there in full.
-        sqlite3_stmt *q = nullptr;
-        QStringList keyNames;
-        const QByteArray t = tableName.toUtf8();
-        const QByteArray d = dbName.toUtf8();
-        if (sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk",
-                               -1, &q, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(q, 1, t.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(q, 2, d.constData(), -1, SQLITE_TRANSIENT);
-            while (sqlite3_step(q) == SQLITE_ROW)
-                keyNames << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
-        }
-        sqlite3_finalize(q);
-        for (const QString &k : keyNames) {
+        for (const QString &k : primaryKeyNames(m_db, tableName.toUtf8(), dbName.toUtf8())) {
             const qsizetype at = origins.indexOf(k);
             if (at < 0) {
                 m_live.keyColumns.clear();

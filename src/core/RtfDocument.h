@@ -85,3 +85,10 @@ struct Document
 };
 
 } // namespace Rtf
+
+namespace Rtf {
+
+// The model spelt out one line per paragraph and run, for tests and rtfconv --model.
+QString describe(const Document &document);
+
+} // namespace Rtf

@@ -15,27 +15,6 @@
 
 namespace Rtf {
 
-QString Paragraph::text() const
-{
-    QString out;
-    for (const Run &run : runs) {
-        if (!run.picture)
-            out += run.text;
-    }
-    out.replace(QChar::LineSeparator, u'\n');
-    return out;
-}
-
-QString Document::plainText() const
-{
-    QString out;
-    for (const Paragraph &paragraph : paragraphs) {
-        out += paragraph.text();
-        out += u'\n';
-    }
-    return out;
-}
-
 namespace {
 
 // Deeper groups than this share the state of the deepest one; real files nest a dozen or so.
@@ -197,8 +176,8 @@ public:
             } else {
                 ++m_pos;
                 m_starPending = false;
-                if (c == '\r' || c == '\n')
-                    continue;
+                if (c == '\r' || c == '\n' || m_stack.empty())
+                    continue; // line breaks in the file, and blanks before the document's group
                 if (m_skip > 0) {
                     --m_skip;
                     continue;
@@ -903,7 +882,8 @@ Document readPlain(QByteArrayView bytes)
 {
     Document doc;
     const QStringList lines = TextFile::splitLines(TextFile::decode(bytes.toByteArray()));
-    for (const QString &line : lines) {
+    for (QString line : lines) {
+        line.removeIf([](QChar c) { return !isShown(c.unicode()); });
         Paragraph paragraph;
         if (!line.isEmpty())
             paragraph.runs.append(Run{line, CharFormat(), std::nullopt});

@@ -19,7 +19,7 @@ public:
         m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-            escapeText(QString(m_fonts.at(i)).remove(u';')); // a semicolon ends the entry
+            escapeText(QString(m_fonts.at(i)).remove(u';'), true); // a semicolon ends the entry
             m_out += ";}";
         }
         if (m_symbolFont >= 0)
@@ -216,7 +216,8 @@ private:
         m_out += '}';
     }
 
-    void escapeText(const QString &text)
+    // In a table, control words mean nothing: tabs and line breaks go as character numbers there.
+    void escapeText(const QString &text, bool inTable = false)
     {
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
@@ -225,6 +226,8 @@ private:
                 m_out += char(c);
             } else if (c >= 0x20 && c < 0x7F) {
                 m_out += char(c);
+            } else if (inTable && (c == u'\t' || c == QChar::LineSeparator)) {
+                m_out += "\\u" + QByteArray::number(int(c)) + '?';
             } else if (c == u'\t') {
                 m_out += "\\tab ";
             } else if (c == QChar::LineSeparator) {

@@ -1,17 +1,18 @@
 // rtfconv --text FILE: the visible text as UTF-8, each paragraph ended by LF.
 // rtfconv --rtf FILE:  the file read into the description model and written back as RTF.
+// rtfconv --model FILE: the model itself, one line per paragraph and run.
 
 #include "RtfReader.h"
 #include "RtfWriter.h"
 #include "TextFile.h"
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "--text") != 0 && std::strcmp(argv[1], "--rtf") != 0)) {
-        std::fputs("usage: rtfconv --text FILE | --rtf FILE\n", stderr);
+    const QByteArray mode = argc == 3 ? QByteArray(argv[1]) : QByteArray();
+    if (mode != "--text" && mode != "--rtf" && mode != "--model") {
+        std::fputs("usage: rtfconv --text FILE | --rtf FILE | --model FILE\n", stderr);
         return 2;
     }
     QByteArray bytes;
@@ -21,8 +22,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const Rtf::Document document = Rtf::read(bytes);
-    const QByteArray out = std::strcmp(argv[1], "--text") == 0 ? document.plainText().toUtf8()
-                                                              : Rtf::write(document);
+    const QByteArray out = mode == "--text"  ? document.plainText().toUtf8()
+                         : mode == "--model" ? Rtf::describe(document).toUtf8()
+                                             : Rtf::write(document);
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace Rtf {
 
 namespace {
@@ -101,16 +103,17 @@ private:
         if (p.list == ListKind::None) {
             itemNumbers.clear();
         } else {
-            itemNumbers.resize(p.listLevel + 1, 0);
-            const int item = ++itemNumbers[p.listLevel];
-            listMarker(p, item);
+            const int level = std::clamp(p.listLevel, 0, 8);
+            itemNumbers.resize(level + 1, 0);
+            const int item = ++itemNumbers[level];
+            listMarker(p, level, item);
         }
     }
 
     // The marker text a reader without lists shows, then the numbering that readers with lists use.
-    void listMarker(const Paragraph &p, int item)
+    void listMarker(const Paragraph &p, int level, int item)
     {
-        m_out += "\\ilvl" + QByteArray::number(p.listLevel);
+        m_out += "\\ilvl" + QByteArray::number(level);
         if (p.list == ListKind::Bullet) {
             const QByteArray font = "\\f" + QByteArray::number(m_symbolFont);
             m_out += "{\\pntext" + font + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(m_symbolFont)
@@ -154,6 +157,8 @@ private:
 
     static QByteArray romanLabel(int n)
     {
+        if (n >= 4000)
+            return QByteArray::number(n); // beyond what Roman numerals spell
         static const std::pair<int, const char *> digits[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"},
                                                               {100, "C"},  {90, "XC"},  {50, "L"},  {40, "XL"},
                                                               {10, "X"},   {9, "IX"},   {5, "V"},   {4, "IV"},

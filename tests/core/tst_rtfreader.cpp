@@ -4,7 +4,9 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Rtf::Document)
@@ -114,6 +116,7 @@ private Q_SLOTS:
     void visibleText();
     void plainTextFiles_data();
     void plainTextFiles();
+    void demoLibraryDescriptions();
     void richEditFormatting();
     void wordProcessorFormatting();
     void officeSuiteFormatting();
@@ -224,6 +227,29 @@ void TestRtfReader::plainTextFiles()
     QFETCH(QString, text);
     QVERIFY(!Rtf::isRtf(bytes));
     QCOMPARE(Rtf::plainText(bytes), text);
+}
+
+void TestRtfReader::demoLibraryDescriptions()
+{
+    // Every description the demo library seeds reads as text: no control word or brace shows.
+    QFile file(QStringLiteral(OXNET_SOURCE_DIR "/demo/orvex.sql"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString sql = QString::fromUtf8(file.readAll());
+    static const QRegularExpression blob(QStringLiteral("CAST\\('((?:[^']|'')*)' AS BLOB\\)"));
+    QStringList texts;
+    for (const QRegularExpressionMatch &m : blob.globalMatch(sql)) {
+        const QByteArray rtf = m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")).toLatin1();
+        QVERIFY(Rtf::isRtf(rtf));
+        const Rtf::Document doc = Rtf::read(rtf);
+        QCOMPARE(doc.paragraphs.size(), 1);
+        QCOMPARE(doc.paragraphs[0].runs.size(), 1);
+        QCOMPARE(doc.paragraphs[0].runs[0].format, font(QStringLiteral("Arial"), 20));
+        const QString text = doc.plainText();
+        QVERIFY2(!text.contains(u'\\') && !text.contains(u'{') && !text.contains(u'}'), qPrintable(text));
+        texts.append(text);
+    }
+    QVERIFY(texts.size() >= 5);
+    QVERIFY(texts.contains(QStringLiteral("Monatliche Übersicht: Rechnungen, Gutschriften und Netto.\n")));
 }
 
 void TestRtfReader::richEditFormatting()

@@ -378,7 +378,7 @@ Document readPlain(QByteArrayView bytes)
 
 bool isRtf(QByteArrayView bytes)
 {
-    qsizetype i = 0;
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; // some editors mark even RTF as UTF-8
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
     return bytes.sliced(i).startsWith("{\\rtf");

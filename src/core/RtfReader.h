@@ -9,7 +9,7 @@
 
 namespace Rtf {
 
-// True when the bytes start (after blanks) with "{\rtf".
+// True when the bytes start (after a UTF-8 byte-order mark and blanks) with "{\rtf".
 bool isRtf(QByteArrayView bytes);
 
 // RTF read into the model; other bytes are plain text (Windows-1252 unless a byte-order mark

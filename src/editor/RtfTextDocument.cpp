@@ -247,7 +247,8 @@ void fill(QTextDocument *document, const Rtf::Document &model)
         for (const Rtf::Run &run : p.runs) {
             const QTextCharFormat cf = charFormat(run.format);
             if (!run.picture) {
-                cursor.insertText(run.text, cf);
+                // A paragraph separator inside a run would split the block: keep it a line break.
+                cursor.insertText(QString(run.text).replace(QChar::ParagraphSeparator, QChar::LineSeparator), cf);
                 continue;
             }
             const QImage image = pictureImage(*run.picture);

@@ -198,6 +198,8 @@ void TestRtfReader::visibleText_data()
         << QByteArray("{\\rtf1 a\\u1?\\u127?\x01\x7f""b\\par}") << QStringLiteral("ab\n");
     QTest::newRow("leading blanks before the header")
         << QByteArray(" \r\n{\\rtf1 x\\par}") << QStringLiteral("x\n");
+    QTest::newRow("UTF-8 mark before the header")
+        << QByteArray("\xEF\xBB\xBF{\\rtf1 x\\par}") << QStringLiteral("x\n");
 }
 
 void TestRtfReader::visibleText()

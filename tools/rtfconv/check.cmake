@@ -1,0 +1,16 @@
+# ctest driver: rtfconv --text INPUT must print EXPECTED exactly, and so must --text of what
+# rtfconv --rtf wrote for INPUT. Called with -DRTFCONV= -DINPUT= -DEXPECTED= -DSCRATCH=.
+file(READ ${EXPECTED} expected)
+execute_process(COMMAND ${RTFCONV} --text ${INPUT} OUTPUT_VARIABLE text RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT text STREQUAL expected)
+    message(FATAL_ERROR "rtfconv --text ${INPUT} (exit ${status}):\n${text}")
+endif()
+execute_process(COMMAND ${RTFCONV} --rtf ${INPUT} OUTPUT_FILE ${SCRATCH} RESULT_VARIABLE status)
+execute_process(COMMAND ${RTFCONV} --text ${SCRATCH} OUTPUT_VARIABLE again)
+if(NOT status EQUAL 0 OR NOT again STREQUAL expected)
+    message(FATAL_ERROR "rtfconv --rtf ${INPUT} lost text (exit ${status}):\n${again}")
+endif()
+execute_process(COMMAND ${RTFCONV} --html ${INPUT} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+if(NOT status EQUAL 2)
+    message(FATAL_ERROR "an unknown option must end with exit code 2, not ${status}")
+endif()

@@ -4,6 +4,8 @@
 #include "FuzzCheck.h"
 #include "SqlDialect.h"
 
+#include <QStringList>
+
 #include <cstdint>
 
 namespace {

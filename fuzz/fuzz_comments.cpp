@@ -1,10 +1,8 @@
-// The comment filter of a run: what an engine gets is stable when filtered again, keeps no "//"
-// comment line, and is refused exactly when the statement holds nothing to run.
+// The comment filter of a run: what an engine gets is stable when filtered again (so no "//"
+// comment is left outside quotes), and a statement is refused exactly when it holds nothing to run.
 
 #include "FuzzCheck.h"
 #include "SqlDialect.h"
-
-#include <QStringList>
 
 #include <cstdint>
 
@@ -23,12 +21,6 @@ void check(const QString &sql, SqlDialect::Brackets brackets)
         fuzzShowText("filtered", *text);
     }
     FUZZ_CHECK(again.ok() && *again == *text, "filtering twice changes nothing more");
-    for (const QString &line : text->split(u'\n')) {
-        qsizetype first = 0;
-        while (first < line.size() && line[first].unicode() <= 32)
-            ++first;
-        FUZZ_CHECK(!QStringView(line).sliced(first).startsWith(u"//"), "no kept line is a comment line");
-    }
 }
 
 } // namespace

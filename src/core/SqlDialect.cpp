@@ -174,7 +174,7 @@ bool isBlankOrCommentOnly(const QString &sql, Brackets brackets)
         if (span.kind != SpanKind::Code)
             continue;
         for (qsizetype i = span.begin; i < span.end; ++i) {
-            if (!sql[i].isSpace() && sql[i] != u';')
+            if (sql[i].unicode() > 32 && !sql[i].isSpace() && sql[i] != u';') // control characters count as blanks, as for a comment line
                 return false;
         }
     }

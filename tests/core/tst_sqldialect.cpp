@@ -88,7 +88,8 @@ void TestSqlDialect::engineText()
 
 void TestSqlDialect::nothingToRun()
 {
-    for (const QString &sql : {QString(), QStringLiteral("// a\r\n  // b"), QStringLiteral(" ;\r\n-- c")}) {
+    for (const QString &sql : {QString(), QStringLiteral("// a\r\n  // b"), QStringLiteral(" ;\r\n-- c"),
+                              QString::fromLatin1("\0\x01 // a\n  // b", 14)}) {
         const Result<QString> text = SqlDialect::engineText(sql, Brackets::Code);
         QVERIFY(!text.ok());
         QCOMPARE(text.error(), SqlDialect::nothingToRunText());

@@ -1,24 +1,21 @@
 // The query object on SQLite and PostgreSQL alike: every case runs on both engines.
 
 #include "AdsQuery.h"
+#include "EngineCase.h"
 #include "SqlDialect.h"
-#include "TestSupport.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const QStringList engines = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
-
 // A table with every kind the red-negative rule tells apart.
-QString kindsTable(const QString &engine)
+QString kindsTable(TestEngine engine)
 {
-    return engine == QLatin1String("sqlite")
+    return engine == TestEngine::SQLite
         ? QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, i INT, b BIGINT, d DOUBLE PRECISION,"
                          " n NUMERIC(10,2), s TEXT, bl BLOB, f4 FLOAT4, m MONEY, si SMALLINT)")
         : QStringLiteral("CREATE TABLE t (id SERIAL PRIMARY KEY, i INT, b BIGINT, d DOUBLE PRECISION,"
@@ -32,35 +29,11 @@ class TestAdsQuery : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_counter = 0;
-
-    QSqlDatabase openEngine(const QString &engine)
-    {
-        const QString name = QStringLiteral("adsq%1").arg(++m_counter);
-        if (engine == QLatin1String("sqlite")) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_dir.filePath(name + QStringLiteral(".db")));
-            db.open();
-            return db;
-        }
-        return TestSupport::freshPgDatabase(name, QStringLiteral("oxnet_adsquery"));
-    }
-
     static void exec(const QSqlDatabase &db, const QString &sql)
     {
         QSqlQuery q(db);
         if (!q.exec(sql))
             QFAIL(qPrintable(q.lastError().text() + QStringLiteral(" in ") + sql));
-    }
-
-    static void addEngineRows(const char *caseName, const std::function<void()> &columns = {})
-    {
-        for (const QString &e : engines) {
-            QTest::newRow(qPrintable(e + QStringLiteral(": ") + QLatin1String(caseName))) << e;
-            if (columns)
-                columns();
-        }
     }
 
 private Q_SLOTS:
@@ -85,16 +58,17 @@ private Q_SLOTS:
 
 void TestAdsQuery::typesNullsAndNegatives_data()
 {
-    QTest::addColumn<QString>("engine");
-    addEngineRows("all kinds");
+    EngineCase::addColumn();
+    EngineCase::addRows("all kinds");
 }
 
 void TestAdsQuery::typesNullsAndNegatives()
 {
-    QFETCH(QString, engine);
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-    QSqlDatabase db = openEngine(engine);
+    const TestEngine engine = EngineCase::fetch();
+    EngineCase engines;
+    const Result<QSqlDatabase> opened = engines.open(QStringLiteral("adsq"), QStringLiteral("oxnet_adsquery"));
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QSqlDatabase db = *opened;
     QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
     exec(db, kindsTable(engine));
     exec(db, QStringLiteral("INSERT INTO t (i, b, d, n, s, bl, f4, m, si) VALUES"
@@ -137,7 +111,7 @@ void TestAdsQuery::typesNullsAndNegatives()
 
 void TestAdsQuery::statements_data()
 {
-    QTest::addColumn<QString>("engine");
+    EngineCase::addColumn();
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("hasResult");
@@ -146,9 +120,7 @@ void TestAdsQuery::statements_data()
 
     const auto add = [](const char *name, const QString &sql, bool ok, bool hasResult, int affected,
                         const QString &first) {
-        for (const QString &e : engines)
-            QTest::newRow(qPrintable(e + QStringLiteral(": ") + QLatin1String(name)))
-                << e << sql << ok << hasResult << affected << first;
+        EngineCase::addRows(name, [&](QTestData &row) { row << sql << ok << hasResult << affected << first; });
     };
     add("select", "SELECT v FROM s ORDER BY v", true, true, 0, "1");
     add("last statement's result", "INSERT INTO s VALUES (10);\r\nSELECT count(*) FROM s;", true, true, 0, "4");
@@ -166,15 +138,15 @@ void TestAdsQuery::statements_data()
 
 void TestAdsQuery::statements()
 {
-    QFETCH(QString, engine);
     QFETCH(QString, sql);
     QFETCH(bool, ok);
     QFETCH(bool, hasResult);
     QFETCH(int, rowsAffected);
     QFETCH(QString, firstValue);
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-    QSqlDatabase db = openEngine(engine);
+    EngineCase engines;
+    const Result<QSqlDatabase> opened = engines.open(QStringLiteral("adsq"), QStringLiteral("oxnet_adsquery"));
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QSqlDatabase db = *opened;
     exec(db, QStringLiteral("CREATE TABLE s (v INT)"));
     exec(db, QStringLiteral("INSERT INTO s VALUES (1), (2), (3)"));
 
@@ -205,22 +177,23 @@ void TestAdsQuery::statements()
 
 void TestAdsQuery::progressiveFillEndsWithExactCount_data()
 {
-    QTest::addColumn<QString>("engine");
+    EngineCase::addColumn();
     QTest::addColumn<QString>("sql");
-    QTest::newRow("sqlite") << "sqlite"
-        << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000)"
-           " SELECT x, -x AS y, 'row ' || x AS t FROM c";
-    QTest::newRow("postgres") << "postgres"
-        << "SELECT x, -x AS y, 'row ' || x AS t FROM generate_series(1, 20000) AS x";
+    EngineCase::addRows(nullptr, [](QTestData &row, TestEngine engine) {
+        row << QString(engine == TestEngine::SQLite
+                           ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000)"
+                             " SELECT x, -x AS y, 'row ' || x AS t FROM c"
+                           : "SELECT x, -x AS y, 'row ' || x AS t FROM generate_series(1, 20000) AS x");
+    });
 }
 
 void TestAdsQuery::progressiveFillEndsWithExactCount()
 {
-    QFETCH(QString, engine);
     QFETCH(QString, sql);
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-    QSqlDatabase db = openEngine(engine);
+    EngineCase engines;
+    const Result<QSqlDatabase> opened = engines.open(QStringLiteral("adsq"), QStringLiteral("oxnet_adsquery"));
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QSqlDatabase db = *opened;
     AdsQuery q;
     q.setDatabase(db);
     q.setSqlText(sql);
@@ -272,23 +245,24 @@ void TestAdsQuery::progressiveFillEndsWithExactCount()
 
 void TestAdsQuery::rowErrorAfterFirstPage_data()
 {
-    QTest::addColumn<QString>("engine");
+    EngineCase::addColumn();
     QTest::addColumn<QString>("sql");
     // Row 600 fails, well after the first page.
-    QTest::newRow("sqlite") << "sqlite"
-        << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000)"
-           " SELECT CASE WHEN x = 600 THEN abs(-9223372036854775807 - 1) ELSE x END FROM c";
-    QTest::newRow("postgres") << "postgres"
-        << "SELECT CASE WHEN x = 600 THEN 1 / (x - 600) ELSE x END FROM generate_series(1, 1000) AS x";
+    EngineCase::addRows(nullptr, [](QTestData &row, TestEngine engine) {
+        row << QString(engine == TestEngine::SQLite
+                           ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000)"
+                             " SELECT CASE WHEN x = 600 THEN abs(-9223372036854775807 - 1) ELSE x END FROM c"
+                           : "SELECT CASE WHEN x = 600 THEN 1 / (x - 600) ELSE x END FROM generate_series(1, 1000) AS x");
+    });
 }
 
 void TestAdsQuery::rowErrorAfterFirstPage()
 {
-    QFETCH(QString, engine);
     QFETCH(QString, sql);
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-    QSqlDatabase db = openEngine(engine);
+    EngineCase engines;
+    const Result<QSqlDatabase> opened = engines.open(QStringLiteral("adsq"), QStringLiteral("oxnet_adsquery"));
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QSqlDatabase db = *opened;
     AdsQuery q;
     q.setDatabase(db);
     q.setSqlText(sql);
@@ -312,12 +286,11 @@ void TestAdsQuery::rowErrorAfterFirstPage()
 
 void TestAdsQuery::liveDetection_data()
 {
-    QTest::addColumn<QString>("engine");
+    EngineCase::addColumn();
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("live");
     const auto add = [](const char *name, const QString &sql, bool live) {
-        for (const QString &e : engines)
-            QTest::newRow(qPrintable(e + QStringLiteral(": ") + QLatin1String(name))) << e << sql << live;
+        EngineCase::addRows(name, [&](QTestData &row) { row << sql << live; });
     };
     add("table with key", "SELECT * FROM k", true);
     add("some columns, key included", "SELECT name, id FROM k WHERE id > 0", true);
@@ -337,12 +310,12 @@ void TestAdsQuery::liveDetection_data()
 
 void TestAdsQuery::liveDetection()
 {
-    QFETCH(QString, engine);
     QFETCH(QString, sql);
     QFETCH(bool, live);
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-    QSqlDatabase db = openEngine(engine);
+    EngineCase engines;
+    const Result<QSqlDatabase> opened = engines.open(QStringLiteral("adsq"), QStringLiteral("oxnet_adsquery"));
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QSqlDatabase db = *opened;
     exec(db, QStringLiteral("CREATE TABLE k (id INTEGER PRIMARY KEY, name TEXT)"));
     exec(db, QStringLiteral("CREATE TABLE c2 (a INT, b INT, x TEXT, PRIMARY KEY (a, b))"));
     exec(db, QStringLiteral("CREATE TABLE nokey (v INT)"));
@@ -359,16 +332,16 @@ void TestAdsQuery::liveDetection()
 
 void TestAdsQuery::liveWrites_data()
 {
-    QTest::addColumn<QString>("engine");
-    addEngineRows("update, insert, delete");
+    EngineCase::addColumn();
+    EngineCase::addRows("update, insert, delete");
 }
 
 void TestAdsQuery::liveWrites()
 {
-    QFETCH(QString, engine);
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-    QSqlDatabase db = openEngine(engine);
+    EngineCase engines;
+    const Result<QSqlDatabase> opened = engines.open(QStringLiteral("adsq"), QStringLiteral("oxnet_adsquery"));
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QSqlDatabase db = *opened;
     exec(db, QStringLiteral("CREATE TABLE w (id INTEGER PRIMARY KEY, name TEXT NOT NULL, amount INT)"));
     exec(db, QStringLiteral("INSERT INTO w VALUES (1, 'one', 10), (2, 'two', 20), (3, 'three', 30)"));
     AdsQuery q;
@@ -409,17 +382,18 @@ void TestAdsQuery::liveWrites()
 
 void TestAdsQuery::writtenRowReadsAsStreamed_data()
 {
-    QTest::addColumn<QString>("engine");
-    addEngineRows("decimal, money, time stamp, double");
+    EngineCase::addColumn();
+    EngineCase::addRows("decimal, money, time stamp, double");
 }
 
 void TestAdsQuery::writtenRowReadsAsStreamed()
 {
-    QFETCH(QString, engine);
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-    QSqlDatabase db = openEngine(engine);
-    exec(db, engine == QLatin1String("sqlite")
+    const TestEngine engine = EngineCase::fetch();
+    EngineCase engines;
+    const Result<QSqlDatabase> opened = engines.open(QStringLiteral("adsq"), QStringLiteral("oxnet_adsquery"));
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QSqlDatabase db = *opened;
+    exec(db, engine == TestEngine::SQLite
                  ? QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, n NUMERIC(10,2), m MONEY,"
                                   " ts TIMESTAMP, d DOUBLE PRECISION, s TEXT)")
                  : QStringLiteral("CREATE TABLE r (id SERIAL PRIMARY KEY, n NUMERIC(10,2), m MONEY,"
@@ -450,16 +424,16 @@ void TestAdsQuery::writtenRowReadsAsStreamed()
 
 void TestAdsQuery::refusedWriteKeepsRow_data()
 {
-    QTest::addColumn<QString>("engine");
-    addEngineRows("not null");
+    EngineCase::addColumn();
+    EngineCase::addRows("not null");
 }
 
 void TestAdsQuery::refusedWriteKeepsRow()
 {
-    QFETCH(QString, engine);
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-    QSqlDatabase db = openEngine(engine);
+    EngineCase engines;
+    const Result<QSqlDatabase> opened = engines.open(QStringLiteral("adsq"), QStringLiteral("oxnet_adsquery"));
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QSqlDatabase db = *opened;
     exec(db, QStringLiteral("CREATE TABLE w (id INTEGER PRIMARY KEY, name TEXT NOT NULL, amount INT,"
                             " price DECIMAL(8,2))"));
     exec(db, QStringLiteral("INSERT INTO w VALUES (1, 'one', 3, 1.5)"));

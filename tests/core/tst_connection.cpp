@@ -2,6 +2,7 @@
 #include "AdsQuery.h"
 #include "AliasCatalogue.h"
 #include "CodePage.h"
+#include "EngineCase.h"
 #include "IniFile.h"
 #include "SqlContains.h"
 #include "TestSupport.h"
@@ -35,10 +36,10 @@ namespace {
 
 const char *const PgDatabase = "oxnet_conn_test";
 
-// Catalogue aliases that need the test server (the closed-port alias does not).
-bool needsServer(const QString &alias)
+// The catalogue alias of each engine's library database.
+QString libraryAlias(TestEngine engine)
 {
-    return alias.startsWith(QLatin1String("PG_")) && alias != QLatin1String("PG_CLOSED");
+    return engine == TestEngine::SQLite ? QStringLiteral("LIB_SQLITE") : QStringLiteral("PG_USER");
 }
 
 // How many of the process's open files are that file (a leaked SQLite connection keeps its own).
@@ -292,28 +293,21 @@ bool TestConnection::prepare(AdsConnection &connection, const QString &alias)
     return connection.setAliasName(alias);
 }
 
-#define PREPARE(connection, alias)                                                                \
-    do {                                                                                          \
-        if (needsServer(alias))                                                                   \
-            OXNET_REQUIRE_PG();                                                                   \
-        QVERIFY(prepare(connection, alias));                                                      \
-    } while (false)
-
 void TestConnection::connectAndDisconnect_data()
 {
+    EngineCase::addColumn();
     QTest::addColumn<QString>("alias");
-    QTest::addColumn<int>("engine");
-    QTest::newRow("sqlite") << "LIB_SQLITE" << int(AdsConnection::Engine::SQLite);
-    QTest::newRow("sqlite, alias in other case") << "lib_sqlite" << int(AdsConnection::Engine::SQLite);
-    QTest::newRow("postgres") << "PG_USER" << int(AdsConnection::Engine::PostgreSQL);
+    EngineCase::addRows(nullptr, [](QTestData &row, TestEngine engine) { row << libraryAlias(engine); });
+    QTest::newRow("sqlite, alias in other case") << int(TestEngine::SQLite) << "lib_sqlite";
 }
 
 void TestConnection::connectAndDisconnect()
 {
     QFETCH(QString, alias);
-    QFETCH(int, engine);
+    const int engine = int(EngineCase::fetch() == TestEngine::SQLite ? AdsConnection::Engine::SQLite
+                                                                      : AdsConnection::Engine::PostgreSQL);
     AdsConnection connection;
-    PREPARE(connection, alias);
+    QVERIFY(prepare(connection, alias));
     QSignalSpy closing(&connection, &AdsConnection::aboutToDisconnect);
 
     QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
@@ -355,7 +349,8 @@ void TestConnection::connectErrors_data()
     QTest::newRow("text file") << "NOT_A_DB" << "~not a database" << "";
     QTest::newRow("folder") << "FOLDER" << "~not a database file" << "";
     QTest::newRow("closed server port") << "PG_CLOSED" << "~127.0.0.1" << "";
-    QTest::newRow("login refused") << "PG_NOROLE" << "~no_such_role" << "";
+    if (EngineCase::runs(TestEngine::PostgreSQL))
+        QTest::newRow("login refused") << "PG_NOROLE" << "~no_such_role" << "";
 }
 
 void TestConnection::connectErrors()
@@ -364,7 +359,7 @@ void TestConnection::connectErrors()
     QFETCH(QString, error);
     QFETCH(QString, mustNotExist);
     AdsConnection connection;
-    PREPARE(connection, alias);
+    QVERIFY(prepare(connection, alias));
     QSignalSpy opened(&connection, &AdsConnection::connected);
 
     QVERIFY(!connection.connectToDatabase());
@@ -388,8 +383,10 @@ void TestConnection::loginOnlyForDictionaries_data()
     QTest::newRow("sqlite free tables") << "LIB_SQLITE" << false;
     QTest::newRow("sqlite .ADD") << "DICT_SQLITE" << true;
     QTest::newRow("sqlite .add") << "DICT_LOWER" << true;
-    QTest::newRow("server url with user") << "PG_USER" << false;
-    QTest::newRow("server url without user") << "PG_DICT" << true;
+    if (EngineCase::runs(TestEngine::PostgreSQL)) {
+        QTest::newRow("server url with user") << "PG_USER" << false;
+        QTest::newRow("server url without user") << "PG_DICT" << true;
+    }
 }
 
 void TestConnection::loginOnlyForDictionaries()
@@ -397,7 +394,7 @@ void TestConnection::loginOnlyForDictionaries()
     QFETCH(QString, alias);
     QFETCH(bool, raised);
     AdsConnection connection;
-    PREPARE(connection, alias);
+    QVERIFY(prepare(connection, alias));
     connection.setUserName(QStringLiteral("AdsSys"));
     int calls = 0;
     QString offeredUser;
@@ -429,8 +426,9 @@ void TestConnection::fixedLoginsReachOneRole_data()
 void TestConnection::fixedLoginsReachOneRole()
 {
     QFETCH(QString, loginName);
+    OXNET_REQUIRE_PG();
     AdsConnection connection;
-    PREPARE(connection, QStringLiteral("PG_DICT"));
+    QVERIFY(prepare(connection, QStringLiteral("PG_DICT")));
     connect(&connection, &AdsConnection::login, this, [&](QString &user, QString &password) {
         user = loginName;
         password = QStringLiteral("kelto");
@@ -443,8 +441,9 @@ void TestConnection::fixedLoginsReachOneRole()
 
 void TestConnection::serverConnectionsProbeForADeadPeer()
 {
+    OXNET_REQUIRE_PG();
     AdsConnection connection;
-    PREPARE(connection, QStringLiteral("PG_USER"));
+    QVERIFY(prepare(connection, QStringLiteral("PG_USER")));
     QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
     const int fd = PQsocket(connection.nativePgHandle());
     QVERIFY(fd >= 0);
@@ -499,7 +498,7 @@ void TestConnection::closingReleasesTheQueriesStatements()
     const QString file = m_programFolder.filePath(QStringLiteral("lib.db"));
     QCOMPARE(openHandlesTo(file), 0);
     AdsConnection connection;
-    PREPARE(connection, QStringLiteral("LIB_SQLITE"));
+    QVERIFY(prepare(connection, QStringLiteral("LIB_SQLITE")));
     QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
     AdsQuery query;
     query.setDatabase(connection.database());
@@ -523,7 +522,7 @@ void TestConnection::closingReleasesTheQueriesStatements()
 
 void TestConnection::containsPredicate_data()
 {
-    QTest::addColumn<QString>("alias");
+    EngineCase::addColumn();
     QTest::addColumn<QVariant>("field"); // QString is stored as text, QByteArray as bytes
     QTest::addColumn<QVariant>("term");
     QTest::addColumn<bool>("found");
@@ -564,22 +563,17 @@ void TestConnection::containsPredicate_data()
         {"bytes with zero byte, ASCII", withZero, QStringLiteral("binary"), true},
         {"bytes, NULL", QVariant(QMetaType::fromType<QByteArray>()), QStringLiteral("x"), false},
     };
-    for (const char *alias : {"LIB_SQLITE", "PG_USER"}) {
-        for (const Case &c : cases) {
-            QTest::addRow("%s: %s", alias[0] == 'L' ? "sqlite" : "postgres", c.name)
-                << QString::fromLatin1(alias) << c.field << c.term << c.found;
-        }
-    }
+    for (const Case &c : cases)
+        EngineCase::addRows(c.name, [&c](QTestData &row) { row << c.field << c.term << c.found; });
 }
 
 void TestConnection::containsPredicate()
 {
-    QFETCH(QString, alias);
     QFETCH(QVariant, field);
     QFETCH(QVariant, term);
     QFETCH(bool, found);
     AdsConnection connection;
-    PREPARE(connection, alias);
+    QVERIFY(prepare(connection, libraryAlias(EngineCase::fetch())));
     QVERIFY2(connection.connectToDatabase(), qPrintable(connection.errorText()));
     QString error;
     QVERIFY2(connection.ensurePgContainsFunction(&error), qPrintable(error));

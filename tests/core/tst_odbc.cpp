@@ -4,6 +4,7 @@
 #include "AdsConnection.h"
 #include "AdsQuery.h"
 #include "AliasCatalogue.h"
+#include "EngineCase.h"
 #include "SqlDialect.h"
 #include "TestSupport.h"
 
@@ -22,20 +23,19 @@ constexpr int kFetchWaitMs = 30000;
 
 namespace {
 
-const QStringList engines = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
 const char *const PgDatabase = "oxnet_odbc_test";
 const char *const UserDsn = "OxnetOdbcSqlite";
 constexpr int ManyRows = 1000; // well past the first page AdsQuery hands out at open()
 
-QString aliasOf(const QString &engine)
+QString aliasOf(TestEngine engine)
 {
-    return engine == QLatin1String("sqlite") ? QStringLiteral("ODBC_SQLITE") : QStringLiteral("ODBC_PG");
+    return engine == TestEngine::SQLite ? QStringLiteral("ODBC_SQLITE") : QStringLiteral("ODBC_PG");
 }
 
 // The same statements on both engines; only the spelling of the DDL differs.
-QStringList seedStatements(const QString &engine)
+QStringList seedStatements(TestEngine engine)
 {
-    const bool sqlite = engine == QLatin1String("sqlite");
+    const bool sqlite = engine == TestEngine::SQLite;
     QStringList sql = {
         QStringLiteral("CREATE TABLE kunden (id INTEGER PRIMARY KEY, name VARCHAR(40), saldo INTEGER)"),
         QStringLiteral("INSERT INTO kunden VALUES (1, 'Müller & Söhne', -42)"),
@@ -70,14 +70,12 @@ private Q_SLOTS:
     void connectErrors();
 
 private:
-    void requireEngine(const QString &engine);
     // A connection of the workbench on the engine's alias, connected.
     bool connect(AdsConnection &connection, const QString &alias);
     static bool execAll(const QSqlDatabase &db, const QStringList &statements, QString *error);
 
     QTemporaryDir m_dir;
     QString m_sqliteFile;
-    bool m_pgReady = false;
 };
 
 void TestOdbc::initTestCase()
@@ -90,7 +88,7 @@ void TestOdbc::initTestCase()
         db.setDatabaseName(m_sqliteFile);
         QVERIFY(db.open());
         QString error;
-        QVERIFY2(execAll(db, seedStatements(QStringLiteral("sqlite")), &error), qPrintable(error));
+        QVERIFY2(execAll(db, seedStatements(TestEngine::SQLite), &error), qPrintable(error));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("seed-sqlite"));
@@ -115,7 +113,7 @@ void TestOdbc::initTestCase()
             QSqlDatabase db = TestSupport::freshPgDatabase(QStringLiteral("seed-pg"), QLatin1String(PgDatabase));
             QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
             QString error;
-            QVERIFY2(execAll(db, seedStatements(QStringLiteral("postgres")), &error), qPrintable(error));
+            QVERIFY2(execAll(db, seedStatements(TestEngine::PostgreSQL), &error), qPrintable(error));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("seed-pg"));
@@ -125,7 +123,6 @@ void TestOdbc::initTestCase()
                    .arg(url.port(5432))
                    .arg(QLatin1String(PgDatabase), url.userName().isEmpty() ? QStringLiteral("postgres") : url.userName())
                    .toUtf8();
-        m_pgReady = true;
     }
     QVERIFY(TestSupport::writeFile(m_dir.filePath(QLatin1String(AliasCatalogue::FileName)), ini));
 }
@@ -142,12 +139,6 @@ bool TestOdbc::execAll(const QSqlDatabase &db, const QStringList &statements, QS
     return true;
 }
 
-void TestOdbc::requireEngine(const QString &engine)
-{
-    if (engine == QLatin1String("postgres"))
-        OXNET_REQUIRE_PG();
-}
-
 bool TestOdbc::connect(AdsConnection &connection, const QString &alias)
 {
     connection.setObjectName(QStringLiteral("AdsConnectionErgebnisAbfrage"));
@@ -157,19 +148,16 @@ bool TestOdbc::connect(AdsConnection &connection, const QString &alias)
 
 void TestOdbc::connectsWithoutLogin_data()
 {
-    QTest::addColumn<QString>("engine");
+    EngineCase::addColumn();
     QTest::addColumn<QString>("alias");
-    for (const QString &e : engines)
-        QTest::newRow(qPrintable(e)) << e << aliasOf(e);
-    QTest::newRow("sqlite: bare DSN") << "sqlite" << "ODBC_BARE_DSN";
-    QTest::newRow("sqlite: DSN= with attributes") << "sqlite" << "odbc_dsn_key";
+    EngineCase::addRows(nullptr, [](QTestData &row, TestEngine engine) { row << aliasOf(engine); });
+    QTest::newRow("sqlite: bare DSN") << int(TestEngine::SQLite) << "ODBC_BARE_DSN";
+    QTest::newRow("sqlite: DSN= with attributes") << int(TestEngine::SQLite) << "odbc_dsn_key";
 }
 
 void TestOdbc::connectsWithoutLogin()
 {
-    QFETCH(QString, engine);
     QFETCH(QString, alias);
-    requireEngine(engine);
     AdsConnection connection;
     int logins = 0;
     QObject::connect(&connection, &AdsConnection::login, this, [&logins](QString &, QString &) { ++logins; });
@@ -192,15 +180,13 @@ void TestOdbc::connectsWithoutLogin()
 
 void TestOdbc::selectGivesNamesValuesAndNulls_data()
 {
-    QTest::addColumn<QString>("engine");
-    for (const QString &e : engines)
-        QTest::newRow(qPrintable(e)) << e;
+    EngineCase::addColumn();
+    EngineCase::addRows(nullptr);
 }
 
 void TestOdbc::selectGivesNamesValuesAndNulls()
 {
-    QFETCH(QString, engine);
-    requireEngine(engine);
+    const TestEngine engine = EngineCase::fetch();
     AdsConnection connection;
     QVERIFY2(connect(connection, aliasOf(engine)), qPrintable(connection.errorText()));
     AdsQuery query;
@@ -229,19 +215,16 @@ void TestOdbc::selectGivesNamesValuesAndNulls()
 
 void TestOdbc::recordCountIsExact_data()
 {
-    QTest::addColumn<QString>("engine");
+    EngineCase::addColumn();
     QTest::addColumn<bool>("progressive");
-    for (const QString &e : engines) {
-        QTest::newRow(qPrintable(e + QStringLiteral(": blocking"))) << e << false;
-        QTest::newRow(qPrintable(e + QStringLiteral(": progressive"))) << e << true;
-    }
+    EngineCase::addRows("blocking", [](QTestData &row) { row << false; });
+    EngineCase::addRows("progressive", [](QTestData &row) { row << true; });
 }
 
 void TestOdbc::recordCountIsExact()
 {
-    QFETCH(QString, engine);
+    const TestEngine engine = EngineCase::fetch();
     QFETCH(bool, progressive);
-    requireEngine(engine);
     AdsConnection connection;
     QVERIFY2(connect(connection, aliasOf(engine)), qPrintable(connection.errorText()));
     AdsQuery query;
@@ -262,7 +245,7 @@ void TestOdbc::recordCountIsExact()
 
 void TestOdbc::runs_data()
 {
-    QTest::addColumn<QString>("engine");
+    EngineCase::addColumn();
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("fields"); // empty: no result set
@@ -273,8 +256,12 @@ void TestOdbc::runs_data()
     QTest::addColumn<int>("afterValue");
 
     const QString count = QStringLiteral("SELECT count(*) FROM scratch");
-    for (const QString &e : engines) {
-        auto row = [&e](const char *name) { return &QTest::newRow(qPrintable(e + QStringLiteral(": ") + QLatin1String(name))); };
+    for (const TestEngine engine : {TestEngine::SQLite, TestEngine::PostgreSQL}) {
+        if (!EngineCase::runs(engine))
+            continue;
+        const QByteArray engineName = EngineCase::name(engine).toLatin1();
+        const int e = int(engine);
+        auto row = [&engineName](const char *name) { return &QTest::addRow("%s: %s", engineName.constData(), name); };
         *row("insert reports rows affected")
             << e << "INSERT INTO scratch SELECT n + 10, t FROM scratch" << true << QStringList() << QVariantList() << 3
             << "" << count << 6;
@@ -287,7 +274,7 @@ void TestOdbc::runs_data()
                              << -1 << "" << QStringLiteral("SELECT count(*) FROM scratch2") << 0;
         // The SQLite3 ODBC driver refuses a text of several statements as a whole: the run fails
         // with its text and nothing of it runs. psqlODBC runs them all and yields every result.
-        if (e == QLatin1String("sqlite")) {
+        if (engine == TestEngine::SQLite) {
             const char *refused = "only one SQL statement allowed";
             *row("two selects are refused") << e << "SELECT 1 AS eins;\r\nSELECT n AS zwei FROM scratch WHERE n = 2"
                                             << false << QStringList() << QVariantList() << -1 << refused << count << 3;
@@ -317,7 +304,7 @@ void TestOdbc::runs_data()
                               << "gibt_es_nicht" << count << 3;
         *row("syntax error") << e << "SELEKT 1" << false << QStringList() << QVariantList() << -1 << "SELEKT" << count
                              << 3;
-        if (e == QLatin1String("postgres")) {
+        if (engine == TestEngine::PostgreSQL) {
             *row("error in a later statement") << e << "SELECT 1;\r\nSELECT * FROM gibt_es_nicht" << false
                                                << QStringList() << QVariantList() << -1 << "gibt_es_nicht" << count << 3;
             *row("error after a select with many rows")
@@ -329,7 +316,7 @@ void TestOdbc::runs_data()
 
 void TestOdbc::runs()
 {
-    QFETCH(QString, engine);
+    const TestEngine engine = EngineCase::fetch();
     QFETCH(QString, sql);
     QFETCH(bool, ok);
     QFETCH(QStringList, fields);
@@ -338,7 +325,6 @@ void TestOdbc::runs()
     QFETCH(QString, errorPart);
     QFETCH(QString, after);
     QFETCH(int, afterValue);
-    requireEngine(engine);
 
     AdsConnection connection;
     QVERIFY2(connect(connection, aliasOf(engine)), qPrintable(connection.errorText()));

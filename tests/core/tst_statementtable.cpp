@@ -1,15 +1,14 @@
 // The statement table on SQLite and PostgreSQL: the same cases run on both engines.
+#include "EngineCase.h"
 #include "StatementTable.h"
-#include "TestSupport.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -128,63 +127,35 @@ private Q_SLOTS:
 private:
     QSqlDatabase mainDb() const { return QSqlDatabase::database(kMain); }
     QSqlDatabase otherDb();
-    bool isPg() const;
+    static bool isPg() { return EngineCase::fetchGlobal() == TestEngine::PostgreSQL; }
 
-    QTemporaryDir m_dir;
-    QString m_sqlitePath;
-    int m_run = 0;
+    std::unique_ptr<EngineCase> m_engines;
 };
 
 void TestStatementTable::initTestCase_data()
 {
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgres") << QStringLiteral("postgres");
-}
-
-bool TestStatementTable::isPg() const
-{
-    QFETCH_GLOBAL(QString, engine);
-    return engine == QLatin1String("postgres");
+    EngineCase::addColumn();
+    EngineCase::addEngineRows();
 }
 
 void TestStatementTable::init()
 {
-    if (isPg()) {
-        OXNET_REQUIRE_PG();
-        QSqlDatabase db = TestSupport::freshPgDatabase(kMain, kPgDatabase);
-        QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
-        return;
-    }
-    QVERIFY(m_dir.isValid());
-    m_sqlitePath = m_dir.filePath(QStringLiteral("library%1.sqlite").arg(++m_run));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kMain);
-    db.setDatabaseName(m_sqlitePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    m_engines = std::make_unique<EngineCase>();
+    const Result<QSqlDatabase> db = m_engines->open(EngineCase::fetchGlobal(), kMain, kPgDatabase);
+    QVERIFY2(db, qPrintable(db.error()));
 }
 
+// The second workstation on the same library, opened when a case first asks for it.
 QSqlDatabase TestStatementTable::otherDb()
 {
     if (QSqlDatabase::contains(kOther))
         return QSqlDatabase::database(kOther);
-    if (isPg())
-        return TestSupport::openPg(kOther, TestSupport::pgUrlFor(kPgDatabase));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kOther);
-    db.setDatabaseName(m_sqlitePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    db.open();
-    return db;
+    return m_engines->openAnother(kOther).valueOr(QSqlDatabase());
 }
 
 void TestStatementTable::cleanup()
 {
-    for (const QString &name : {kMain, kOther}) {
-        if (QSqlDatabase::contains(name)) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-    }
+    m_engines.reset();
 }
 
 void TestStatementTable::createsTableAndIndexesWhenMissing()

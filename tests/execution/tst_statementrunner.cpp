@@ -7,7 +7,6 @@
 #include "SqlDialect.h"
 #include "StatementRunner.h"
 #include "SuiteFixture.h"
-#include "TestSupport.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -29,10 +28,7 @@ private:
     // A runner on the business alias VERKAUF of a fresh suite whose table T holds 1, 2 and 3.
     bool makeRunner()
     {
-        QFETCH_GLOBAL(bool, postgres);
-        m_suite = std::make_unique<SuiteFixture>(
-            postgres ? SuiteFixture::Engine::PostgreSQL : SuiteFixture::Engine::SQLite, true,
-            QStringLiteral("oxnet_runner"));
+        m_suite = std::make_unique<SuiteFixture>(EngineCase::fetchGlobal(), true, QStringLiteral("oxnet_runner"));
         if (!m_suite->isValid()
             || !m_suite->execBusiness({QStringLiteral("CREATE TABLE T (A INTEGER)"),
                                        QStringLiteral("INSERT INTO T VALUES (1), (2), (3)")}))
@@ -68,16 +64,12 @@ private:
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<bool>("postgres");
-        QTest::newRow("sqlite") << false;
-        QTest::newRow("postgresql") << true;
+        EngineCase::addColumn();
+        EngineCase::addEngineRows();
     }
 
     void init()
     {
-        QFETCH_GLOBAL(bool, postgres);
-        if (postgres)
-            OXNET_REQUIRE_PG();
         QVERIFY(makeRunner());
     }
 
@@ -159,9 +151,8 @@ private Q_SLOTS:
 
     void rowErrorAfterTheFirstPageFailsTheRun()
     {
-        QFETCH_GLOBAL(bool, postgres);
         // Row 600 of 1000 cannot be computed.
-        const QString sql = postgres
+        const QString sql = EngineCase::fetchGlobal() == TestEngine::PostgreSQL
             ? QStringLiteral("SELECT x, 1 / (600 - x) AS q FROM generate_series(1, 1000) AS x")
             : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000)"
                              " SELECT x, CASE WHEN x = 600 THEN abs(-9223372036854775807 - 1) ELSE x END AS q FROM c");

@@ -6,10 +6,8 @@
 #include "DBAdvMemo.h"
 #include "DataSource.h"
 #include "MessagePanel.h"
-#include "PromptRecorder.h"
+#include "FormFixture.h"
 #include "ResultView.h"
-#include "SoundRecorder.h"
-#include "SuiteFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -54,32 +52,22 @@ class TestEditorKeys : public QObject
     Q_OBJECT
 
 private:
-    PromptRecorder m_prompts;
-    SoundRecorder m_sounds;
-    std::unique_ptr<SuiteFixture> m_suite;
+    std::unique_ptr<FormFixture> m_fixture;
 
     // The statement's second line is indented by four blanks; its result (table T) fills the grid.
-    std::unique_ptr<TForm1> makeForm()
+    TForm1 *makeForm()
     {
-        m_suite = std::make_unique<SuiteFixture>();
-        if (!m_suite->isValid()
-            || !m_suite->execBusiness({QStringLiteral("CREATE TABLE T (A INTEGER, B VARCHAR(10))"),
-                                       QStringLiteral("INSERT INTO T VALUES (1, 'x')"),
-                                       QStringLiteral("INSERT INTO T VALUES (2, 'y')")})
-            || !m_suite->addStatements({{QStringLiteral("Query"), QStringLiteral("VERKAUF"),
-                                         "SELECT A, B\r\n    FROM T ORDER BY A\r\n"}}))
-            return {};
-        TForm1Startup startup;
-        startup.programPath = m_suite->program();
-        startup.prompts = &m_prompts;
-        startup.sounds = &m_sounds;
-        startup.closeSavePauseMs = 0;
-        auto form = std::make_unique<TForm1>(startup);
-        form->show();
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get()))
-            return {};
-        return form;
+        m_fixture = std::make_unique<FormFixture>();
+        SuiteFixture &suite = m_fixture->suite();
+        if (!suite.isValid()
+            || !suite.execBusiness({QStringLiteral("CREATE TABLE T (A INTEGER, B VARCHAR(10))"),
+                                    QStringLiteral("INSERT INTO T VALUES (1, 'x')"),
+                                    QStringLiteral("INSERT INTO T VALUES (2, 'y')")})
+            || !suite.addStatements({{QStringLiteral("Query"), QStringLiteral("VERKAUF"),
+                                      "SELECT A, B\r\n    FROM T ORDER BY A\r\n"}}))
+            return nullptr;
+        m_fixture->create();
+        return m_fixture->showActive() ? m_fixture->form() : nullptr;
     }
 
     // Table T as the database holds it, read on a connection of its own.
@@ -88,7 +76,7 @@ private:
         QStringList rows;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("editorkeys-check"));
-            db.setDatabaseName(m_suite->root() + QStringLiteral("/DATEN/lib.sqlite"));
+            db.setDatabaseName(m_fixture->suite().root() + QStringLiteral("/DATEN/lib.sqlite"));
             if (db.open()) {
                 QSqlQuery q(QStringLiteral("SELECT A, B FROM T ORDER BY A"), db);
                 while (q.next())
@@ -105,7 +93,7 @@ private:
     }
 
 private slots:
-    void cleanup() { m_suite.reset(); }
+    void cleanup() { m_fixture.reset(); }
 
     // The caret stands after the second line's indentation when the key is pressed; then "x" and
     // Enter are typed. `line` is the second line as it is left.

@@ -6,12 +6,9 @@
 #include "AdsQuery.h"
 #include "DataSource.h"
 #include "MessagePanel.h"
-#include "PromptRecorder.h"
+#include "FormFixture.h"
 #include "ResultView.h"
-#include "SoundRecorder.h"
 #include "StatementTable.h"
-#include "SuiteFixture.h"
-#include "TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,38 +29,24 @@ class TestExecuteButton : public QObject
     Q_OBJECT
 
 private:
-    PromptRecorder m_prompts;
-    SoundRecorder m_sounds;
-    std::unique_ptr<SuiteFixture> m_suite;
+    std::unique_ptr<FormFixture> m_fixture;
 
-    SuiteFixture::Engine engine() const
+    // A window on a suite whose business table T holds -1, 0 and 5, with the given statements.
+    TForm1 *makeForm(const QList<SuiteFixture::Statement> &statements)
     {
-        QFETCH_GLOBAL(bool, postgres);
-        return postgres ? SuiteFixture::Engine::PostgreSQL : SuiteFixture::Engine::SQLite;
-    }
-
-    // A suite whose business table T holds -1, 0 and 5, with the given statements.
-    std::unique_ptr<TForm1> makeForm(const QList<SuiteFixture::Statement> &statements)
-    {
-        m_suite = std::make_unique<SuiteFixture>(engine(), true, QStringLiteral("oxnet_execute"));
-        if (!m_suite->isValid())
-            return {};
-        if (!m_suite->execBusiness({QStringLiteral("CREATE TABLE T (A INTEGER, B VARCHAR(10))"),
-                                    QStringLiteral("INSERT INTO T VALUES (-1, 'x')"),
-                                    QStringLiteral("INSERT INTO T VALUES (0, 'y')"),
-                                    QStringLiteral("INSERT INTO T VALUES (5, 'z')")})
-            || !m_suite->addStatements(statements))
-            return {};
-        m_prompts.clear();
-        m_sounds.clear();
-        TForm1Startup startup;
-        startup.programPath = m_suite->program();
-        startup.prompts = &m_prompts;
-        startup.sounds = &m_sounds;
-        startup.closeSavePauseMs = 0;
-        auto form = std::make_unique<TForm1>(startup);
-        form->show();
-        return form;
+        m_fixture = std::make_unique<FormFixture>(EngineCase::fetchGlobal(), true, QStringLiteral("oxnet_execute"));
+        SuiteFixture &suite = m_fixture->suite();
+        if (!suite.isValid())
+            return nullptr;
+        if (!suite.execBusiness({QStringLiteral("CREATE TABLE T (A INTEGER, B VARCHAR(10))"),
+                                 QStringLiteral("INSERT INTO T VALUES (-1, 'x')"),
+                                 QStringLiteral("INSERT INTO T VALUES (0, 'y')"),
+                                 QStringLiteral("INSERT INTO T VALUES (5, 'z')")})
+            || !suite.addStatements(statements))
+            return nullptr;
+        TForm1 &form = m_fixture->create();
+        form.show();
+        return &form;
     }
 
     static void click(TForm1 &form) { QTest::mouseClick(form.BtnSQLausfuehren, Qt::LeftButton); }
@@ -71,19 +54,11 @@ private:
 private slots:
     void initTestCase_data()
     {
-        QTest::addColumn<bool>("postgres");
-        QTest::newRow("sqlite") << false;
-        QTest::newRow("postgresql") << true;
+        EngineCase::addColumn();
+        EngineCase::addEngineRows();
     }
 
-    void init()
-    {
-        QFETCH_GLOBAL(bool, postgres);
-        if (postgres)
-            OXNET_REQUIRE_PG();
-    }
-
-    void cleanup() { m_suite.reset(); }
+    void cleanup() { m_fixture.reset(); }
 
     void commentLinesAreDroppedAndTheResultShown()
     {
@@ -95,7 +70,7 @@ private slots:
         QCOMPARE(form->MessageMemo->lines().size(), 1);
         QVERIFY2(kCompletion.match(form->MessageMemo->lines().at(0)).hasMatch(),
                  qPrintable(form->MessageMemo->lines().at(0)));
-        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("OK")});
+        QCOMPARE(m_fixture->sounds.played(), QStringList{QStringLiteral("OK")});
         QCOMPARE(form->sAlias, QStringLiteral("VERKAUF"));
         QCOMPARE(form->QRY->sqlLineCount(), 1);
 
@@ -127,7 +102,7 @@ private slots:
         QVERIFY(form);
         form->EditBezeichnung->setText(QStringLiteral("Neuer Name"));
         click(*form);
-        QCOMPARE(m_sounds.played(), (QStringList{QStringLiteral("GESPEICHERT"), QStringLiteral("OK")}));
+        QCOMPARE(m_fixture->sounds.played(), (QStringList{QStringLiteral("GESPEICHERT"), QStringLiteral("OK")}));
         QCOMPARE(form->Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME")), QStringLiteral("QAR_GLOBAL"));
         QCOMPARE(form->Tbl_SQLDatenbank->fieldAsString(QStringLiteral("SUCHBEGRIFF")), QStringLiteral("Neuer Name"));
         QVERIFY(form->Tbl_SQLDatenbank->fieldAsDateTime(QStringLiteral("GEAENDERT")).isValid());
@@ -144,7 +119,7 @@ private slots:
         QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("B"));
         form->EditBezeichnung->setText(QStringLiteral("A"));
         click(*form);
-        QCOMPARE(m_sounds.played(), (QStringList{QStringLiteral("ERROR"), QStringLiteral("ABGEBROCHEN")}));
+        QCOMPARE(m_fixture->sounds.played(), (QStringList{QStringLiteral("ERROR"), QStringLiteral("ABGEBROCHEN")}));
         QCOMPARE(form->MessageMemo->lines(), QStringList());
         QVERIFY(!form->QRY->isActive());
         QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Edit);
@@ -162,7 +137,7 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY(kCompletion.match(lines.at(0)).hasMatch());
         QCOMPARE(lines.at(1), QStringLiteral("2 Zeilen betroffen"));
-        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("OK")});
+        QCOMPARE(m_fixture->sounds.played(), QStringList{QStringLiteral("OK")});
     }
 
     void failureShowsOnlyTheErrorAndEmptiesTheView()
@@ -179,7 +154,7 @@ private slots:
         const QString error = form->QRY->errorText();
         QVERIFY(error.contains(QLatin1String("nirgendwo"), Qt::CaseInsensitive));
         QCOMPARE(form->MessageMemo->toPlainText(), error);
-        QCOMPARE(m_sounds.played(), (QStringList{QStringLiteral("OK"), QStringLiteral("ERROR")}));
+        QCOMPARE(m_fixture->sounds.played(), (QStringList{QStringLiteral("OK"), QStringLiteral("ERROR")}));
         QCOMPARE(form->ResultPane->DBGrid1->model()->rowCount(), 0);
         QCOMPARE(form->ResultPane->LMDDBInformationLabel2->text(), QStringLiteral("von insgesamt\t\tn/a"));
 
@@ -190,9 +165,8 @@ private slots:
 
     void rowErrorAfterTheFirstPageLeavesNoCompleteLookingResult()
     {
-        QFETCH_GLOBAL(bool, postgres);
         // Row 600 of 1000 cannot be computed; the first page is shown before it is reached.
-        const QByteArray sql = postgres
+        const QByteArray sql = EngineCase::fetchGlobal() == TestEngine::PostgreSQL
             ? "SELECT x, 1 / (600 - x) AS q FROM generate_series(1, 1000) AS x\r\n"
             : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000)\r\n"
               "SELECT x, CASE WHEN x = 600 THEN abs(-9223372036854775807 - 1) ELSE x END AS q FROM c\r\n";
@@ -200,7 +174,7 @@ private slots:
         QVERIFY(form);
         click(*form);
         QTRY_COMPARE(form->MessageMemo->scheme(), MessagePanel::Scheme::Failure);
-        QCOMPARE(m_sounds.played(), (QStringList{QStringLiteral("OK"), QStringLiteral("ERROR")}));
+        QCOMPARE(m_fixture->sounds.played(), (QStringList{QStringLiteral("OK"), QStringLiteral("ERROR")}));
         QVERIFY(!form->MessageMemo->toPlainText().contains(QStringLiteral("Befehl korrekt")));
         QCOMPARE(form->ResultPane->DBGrid1->model()->rowCount(), 0);
         QCOMPARE(form->ResultPane->LMDDBInformationLabel2->text(), QStringLiteral("von insgesamt\t\tn/a"));
@@ -213,7 +187,7 @@ private slots:
         click(*form);
         QCOMPARE(form->MessageMemo->scheme(), MessagePanel::Scheme::Failure);
         QCOMPARE(form->MessageMemo->lines(), QStringList{QStringLiteral("TAdsConnection.AliasName is not valid")});
-        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("ERROR")});
+        QCOMPARE(m_fixture->sounds.played(), QStringList{QStringLiteral("ERROR")});
     }
 };
 

@@ -8,12 +8,10 @@
 #include "OfficeStatusBar.h"
 #include "SnippetFile.h"
 #include "SnippetModel.h"
-#include "SoundRecorder.h"
 #include "SqlStyler.h"
 #include "StatementTable.h"
 #include "TextFile.h"
-#include "PromptRecorder.h"
-#include "SuiteFixture.h"
+#include "FormFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -26,17 +24,18 @@
 
 namespace {
 
-// A suite whose library holds the given labels (IDs 1, 2, … in this order), all for VERKAUF.
-struct Suite : SuiteFixture
+// A window on a suite whose library holds the given labels (IDs 1, 2, … in this order), all for
+// VERKAUF.
+struct Suite : FormFixture
 {
     explicit Suite(const QStringList &labels, bool withMemos = true)
-        : SuiteFixture(Engine::SQLite, withMemos)
+        : FormFixture(TestEngine::SQLite, withMemos)
     {
-        QList<Statement> statements;
+        QList<SuiteFixture::Statement> statements;
         for (const QString &label : labels)
             statements.append({label, QStringLiteral("VERKAUF"), "select '" + label.toLatin1() + "'\r\n"});
         QVERIFY(isValid());
-        QVERIFY(addStatements(statements));
+        QVERIFY(suite().addStatements(statements));
     }
 };
 
@@ -47,24 +46,14 @@ class TestFrmlMain : public QObject
     Q_OBJECT
 
 private:
-    PromptRecorder m_prompts;
-    SoundRecorder m_sounds;
-
-    std::unique_ptr<TForm1> makeForm(const Suite &suite)
+    // The window on the suite, its drafts kept inside the suite folder.
+    static TForm1 *makeForm(Suite &f)
     {
-        m_prompts.clear();
-        m_prompts.confirmAnswer = true;
-        m_sounds.clear();
-        TForm1Startup startup;
-        startup.programPath = suite.program();
-        startup.prompts = &m_prompts;
-        startup.sounds = &m_sounds;
-        startup.closeSavePauseMs = 0;
-        startup.draftPath = draftPath(suite);
-        return std::make_unique<TForm1>(startup);
+        f.prompts.confirmAnswer = true;
+        return &f.create([&f](TForm1Startup &startup) { startup.draftPath = draftPath(f); });
     }
 
-    static QString draftPath(const Suite &suite) { return suite.root() + QStringLiteral("/drafts/SQL-Entwurf.sql"); }
+    static QString draftPath(const Suite &f) { return f.suite().root() + QStringLiteral("/drafts/SQL-Entwurf.sql"); }
 
 private slots:
     void creationStepsRunInThisOrder()
@@ -78,12 +67,12 @@ private slots:
 
     void creationOpensLibraryOnDefaultAlias()
     {
-        Suite suite({QStringLiteral("Bravo"), QStringLiteral("Alpha")});
-        auto form = makeForm(suite);
-        QVERIFY2(m_prompts.entries.isEmpty(), qPrintable(m_prompts.texts(PromptRecorder::Kind::Error).join('\n')));
+        Suite f({QStringLiteral("Bravo"), QStringLiteral("Alpha")});
+        auto form = makeForm(f);
+        QVERIFY2(f.prompts.entries.isEmpty(), qPrintable(f.prompts.texts(PromptRecorder::Kind::Error).join('\n')));
         QCOMPARE(form->sAlias, QStringLiteral("QAR_GLOBAL"));
-        QCOMPARE(form->sPfadOXNetLocal, suite.root() + u'/');
-        QCOMPARE(form->sPfadMemosLocal, suite.root() + QStringLiteral("/MEMOS/"));
+        QCOMPARE(form->sPfadOXNetLocal, f.suite().root() + u'/');
+        QCOMPARE(form->sPfadMemosLocal, f.suite().root() + QStringLiteral("/MEMOS/"));
         // No settings file: statement 1 is sought, which is "Bravo" (inserted first).
         QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("Bravo"));
         QCOMPARE(form->Slider1->value(), 50);
@@ -107,10 +96,10 @@ private slots:
     {
         QFETCH(bool, copyExecutable);
         QFETCH(QString, expected);
-        Suite suite({QStringLiteral("A")});
+        Suite f({QStringLiteral("A")});
         if (copyExecutable)
-            QVERIFY(QFile::copy(QStringLiteral(OXNET_APP_PATH), suite.work() + QStringLiteral("/oxnet_sql_editor")));
-        auto form = makeForm(suite);
+            QVERIFY(QFile::copy(QStringLiteral(OXNET_APP_PATH), f.suite().work() + QStringLiteral("/oxnet_sql_editor")));
+        auto form = makeForm(f);
         QCOMPARE(form->AdvOfficeStatusBar1->panelText(2),
                  QStringLiteral("<P align = \"center\">") + expected);
         QCOMPARE(form->AdvOfficeStatusBar1->panelPlainText(2), expected);
@@ -133,12 +122,12 @@ private slots:
         QFETCH(QString, content);
         QFETCH(int, slider);
         QFETCH(QString, label);
-        Suite suite({QStringLiteral("Alpha"), QStringLiteral("Charlie"), QStringLiteral("Bravo")});
-        QFile f(suite.settings());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content.toLatin1());
-        f.close();
-        auto form = makeForm(suite);
+        Suite f({QStringLiteral("Alpha"), QStringLiteral("Charlie"), QStringLiteral("Bravo")});
+        QFile file(f.suite().settings());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.toLatin1());
+        file.close();
+        auto form = makeForm(f);
         QCOMPARE(form->Slider1->value(), slider);
         QCOMPARE(form->snippetItemHeight(), slider);
         QCOMPARE(form->EditBezeichnung->text(), label);
@@ -146,16 +135,16 @@ private slots:
 
     void failingStepShowsErrorAndSkipsTheRest()
     {
-        Suite suite({QStringLiteral("A")});
-        QVERIFY(QFile::remove(suite.root() + QStringLiteral("/DATEN/lib.sqlite")));
+        Suite f({QStringLiteral("A")});
+        QVERIFY(QFile::remove(f.suite().root() + QStringLiteral("/DATEN/lib.sqlite")));
         QVERIFY(TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
                                                                QStringLiteral("x"), SnippetFile::separator()}));
         const QByteArray stored("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=7\r\n");
-        QVERIFY(TextFile::writeBytes(suite.settings(), stored));
-        auto form = makeForm(suite);
-        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error).size(), 1);
+        QVERIFY(TextFile::writeBytes(f.suite().settings(), stored));
+        auto form = makeForm(f);
+        QCOMPARE(f.prompts.texts(PromptRecorder::Kind::Error).size(), 1);
         // The library file is missing: nothing was created in its place, later steps did not run.
-        QVERIFY(!QFile::exists(suite.root() + QStringLiteral("/DATEN/lib.sqlite")));
+        QVERIFY(!QFile::exists(f.suite().root() + QStringLiteral("/DATEN/lib.sqlite")));
         QVERIFY(form->sPfadMemosLocal.isEmpty());
         QCOMPARE(form->AdvCodeList1Blocks->rowCount(), 0);
         // The editor still offers its completion list.
@@ -163,22 +152,21 @@ private slots:
         // Closing after such a start keeps what the settings file and the snippet file held, even
         // after a key in the editor: the list never held the file's blocks.
         const QByteArray snippets = TestSupport::readFile(SnippetFile::fileName());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(f.show());
         QTest::keyClick(form->DBAdvMemo1, Qt::Key_Right);
         QVERIFY(form->L_SQLCodeListe_wurde_verändert);
         QVERIFY(form->FormClose());
-        const QByteArray bytes = TextFile::readBytes(suite.settings()).valueOr({});
+        const QByteArray bytes = TextFile::readBytes(f.suite().settings()).valueOr({});
         QCOMPARE(bytes, stored);
         QCOMPARE(TestSupport::readFile(SnippetFile::fileName()), snippets);
     }
 
     void snippetFileReadAtCreation()
     {
-        Suite suite({QStringLiteral("A")});
+        Suite f({QStringLiteral("A")});
         QVERIFY(TextFile::writeLines(SnippetFile::fileName(), {SnippetFile::separator(), QStringLiteral("Cap"),
                                                                QStringLiteral("select 1"), SnippetFile::separator()}));
-        auto form = makeForm(suite);
+        auto form = makeForm(f);
         QCOMPARE(form->AdvCodeList1Blocks->rowCount(), 1);
         QCOMPARE(form->AdvCodeList1Blocks->block(0).caption, QStringLiteral("Cap"));
     }
@@ -200,8 +188,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, hint);
-        Suite suite({QStringLiteral("A")});
-        auto form = makeForm(suite);
+        Suite f({QStringLiteral("A")});
+        auto form = makeForm(f);
         auto *button = form->findChild<QToolButton *>(name);
         QVERIFY(button);
         QCOMPARE(button->toolTip(), hint);
@@ -210,8 +198,8 @@ private slots:
 
     void markerAndNewButtonsActOnTheEditor()
     {
-        Suite suite({QStringLiteral("A"), QStringLiteral("B")});
-        auto form = makeForm(suite);
+        Suite f({QStringLiteral("A"), QStringLiteral("B")});
+        auto form = makeForm(f);
         QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("BtnMarker")), Qt::LeftButton);
         QVERIFY(form->DBAdvMemo1->hasMarker(0));
         // Another statement becoming current takes the markers away.
@@ -227,8 +215,8 @@ private slots:
 
     void tableHooksDriveLabelAndAliasChooser()
     {
-        Suite suite({QStringLiteral("Only")});
-        auto form = makeForm(suite);
+        Suite f({QStringLiteral("Only")});
+        auto form = makeForm(f);
         QCOMPARE(form->ColumnComboBoxAliase->selectedAlias(), QStringLiteral("VERKAUF"));
 
         // A new record: placeholder label, "QAR_GLOBAL" shown, the current alias untouched.
@@ -249,23 +237,22 @@ private slots:
 
     void closeWithoutKeyPressWritesOnlySettings()
     {
-        Suite suite({QStringLiteral("Alpha"), QStringLiteral("Bravo")});
-        auto form = makeForm(suite);
+        Suite f({QStringLiteral("Alpha"), QStringLiteral("Bravo")});
+        auto form = makeForm(f);
         QVERIFY(form->Tbl_SQLDatenbank->last());
         form->Slider1->setValue(120);
         QVERIFY(form->FormClose());
         QVERIFY(!QFile::exists(SnippetFile::fileName()));
-        const QByteArray bytes = TextFile::readBytes(suite.settings()).valueOr({});
+        const QByteArray bytes = TextFile::readBytes(f.suite().settings()).valueOr({});
         QCOMPARE(bytes, QByteArray("[AlleUser]\r\nSLIDER-CodeList=120\r\nADT_ID=2\r\n"));
-        QVERIFY(m_sounds.played().isEmpty());
+        QVERIFY(f.sounds.played().isEmpty());
     }
 
     void closeAfterTypingPostsAndWritesSnippets()
     {
-        Suite suite({QStringLiteral("Alpha")});
-        auto form = makeForm(suite);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Suite f({QStringLiteral("Alpha")});
+        auto form = makeForm(f);
+        QVERIFY(f.show());
         form->DBAdvMemo1->setFocus();
         QTest::keyClick(form->DBAdvMemo1, Qt::Key_End);
         QTest::keyClicks(form->DBAdvMemo1, QStringLiteral(" x"));
@@ -273,7 +260,7 @@ private slots:
         QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Edit);
         QVERIFY(form->FormClose());
         QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Browse);
-        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("GESPEICHERT")});
+        QCOMPARE(f.sounds.played(), QStringList{QStringLiteral("GESPEICHERT")});
         const QByteArray snippets = TextFile::readBytes(SnippetFile::fileName()).valueOr({});
         QCOMPARE(snippets, QByteArray(50, '*') + "\r\n");
         QVERIFY(form->Tbl_SQLDatenbank->fieldAsBytes(QStringLiteral("SQL_BEFEHL")).contains(" x"));
@@ -289,63 +276,61 @@ private slots:
     void closeWhosePostFailsKeepsTheText()
     {
         QFETCH(bool, leave);
-        Suite suite({QStringLiteral("Alpha")});
-        auto form = makeForm(suite);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Suite f({QStringLiteral("Alpha")});
+        auto form = makeForm(f);
+        QVERIFY(f.show());
         form->DBAdvMemo1->setFocus();
         QTest::keyClick(form->DBAdvMemo1, Qt::Key_End);
         QTest::keyClicks(form->DBAdvMemo1, QStringLiteral(" -- neu"));
         QCOMPARE(form->Tbl_SQLDatenbank->state(), StatementTable::State::Edit);
         // The library connection is gone: no post can succeed.
         form->AdsConnection_GLOBAL->disconnectFromDatabase();
-        m_prompts.confirmAnswer = leave;
+        f.prompts.confirmAnswer = leave;
         QCOMPARE(form->FormClose(), leave);
-        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Confirm).size(), 1);
-        QVERIFY(m_prompts.texts(PromptRecorder::Kind::Confirm).at(0).contains(QStringLiteral("Alpha")));
-        QCOMPARE(QFile::exists(draftPath(suite)), leave);
+        QCOMPARE(f.prompts.texts(PromptRecorder::Kind::Confirm).size(), 1);
+        QVERIFY(f.prompts.texts(PromptRecorder::Kind::Confirm).at(0).contains(QStringLiteral("Alpha")));
+        QCOMPARE(QFile::exists(draftPath(f)), leave);
         if (!leave)
             return;
-        const QString draft = TextFile::decode(TestSupport::readFile(draftPath(suite)));
+        const QString draft = TextFile::decode(TestSupport::readFile(draftPath(f)));
         QVERIFY2(draft.contains(QStringLiteral("// Bezeichnung: Alpha\r\n")), qPrintable(draft));
         QVERIFY2(draft.endsWith(QStringLiteral("\r\nselect 'Alpha' -- neu\r\n")), qPrintable(draft));
 
         // The next start offers it once and keeps it under a name of its own.
-        form.reset();
-        auto next = makeForm(suite);
-        const QStringList offers = m_prompts.texts(PromptRecorder::Kind::Information);
+        // Each makeForm() closes the window before it.
+        makeForm(f);
+        const QStringList offers = f.prompts.texts(PromptRecorder::Kind::Information);
         QCOMPARE(offers.size(), 1);
-        QVERIFY(!QFile::exists(draftPath(suite)));
-        const QStringList kept = QDir(suite.root() + QStringLiteral("/drafts")).entryList(QDir::Files);
+        QVERIFY(!QFile::exists(draftPath(f)));
+        const QStringList kept = QDir(f.suite().root() + QStringLiteral("/drafts")).entryList(QDir::Files);
         QCOMPARE(kept.size(), 1);
         QVERIFY2(offers.at(0).contains(kept.at(0)), qPrintable(offers.at(0)));
-        next.reset();
-        auto third = makeForm(suite);
-        QVERIFY(m_prompts.texts(PromptRecorder::Kind::Information).isEmpty());
+        makeForm(f);
+        QVERIFY(f.prompts.texts(PromptRecorder::Kind::Information).isEmpty());
     }
 
     void closeWithEmptyTableWritesZero()
     {
-        Suite suite({});
-        auto form = makeForm(suite);
+        Suite f({});
+        auto form = makeForm(f);
         QVERIFY(form->FormClose());
-        const QByteArray bytes = TextFile::readBytes(suite.settings()).valueOr({});
+        const QByteArray bytes = TextFile::readBytes(f.suite().settings()).valueOr({});
         QVERIFY(bytes.contains("ADT_ID=0\r\n"));
     }
 
     void closeWithoutMemosFolderKeepsWindowOpen()
     {
-        Suite suite({QStringLiteral("A")}, false);
-        auto form = makeForm(suite);
+        Suite f({QStringLiteral("A")}, false);
+        auto form = makeForm(f);
         form->show();
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
-        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error),
-                 QStringList{QStringLiteral("In %1 kann nicht geschrieben werden").arg(suite.settings())});
+        QCOMPARE(f.prompts.texts(PromptRecorder::Kind::Error),
+                 QStringList{QStringLiteral("In %1 kann nicht geschrieben werden").arg(f.suite().settings())});
         // The next close runs the whole sequence again.
-        QDir(suite.root()).mkpath(QStringLiteral("MEMOS"));
+        QDir(f.suite().root()).mkpath(QStringLiteral("MEMOS"));
         QVERIFY(form->close());
-        QVERIFY(QFile::exists(suite.settings()));
+        QVERIFY(QFile::exists(f.suite().settings()));
     }
 };
 

@@ -10,15 +10,13 @@
 #include "CodePage.h"
 #include "DBAdvMemo.h"
 #include "FieldLink.h"
+#include "FormFixture.h"
 #include "LabelField.h"
-#include "PromptRecorder.h"
 #include "SortChooser.h"
-#include "SoundRecorder.h"
 #include "StatementChooser.h"
 #include "StatementKeyModel.h"
 #include "StatementNavigator.h"
 #include "StatementTable.h"
-#include "SuiteFixture.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
@@ -54,44 +52,29 @@ class TestLibraryControls : public QObject
     Q_OBJECT
 
 private:
-    PromptRecorder m_prompts;
-    SoundRecorder m_sounds;
-    std::unique_ptr<SuiteFixture> m_suite;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FormFixture> m_fixture;
 
     // A window on a library holding `labels` (IDs in this order, all for VERKAUF, SQL "select
     // '<label>'"). The catalogue lists QAR_GLOBAL, VERKAUF and KAPUTT (a database that is not there).
     TForm1 *open(const QStringList &labels)
     {
-        QFETCH_GLOBAL(bool, postgres);
-        m_suite = std::make_unique<SuiteFixture>(postgres ? SuiteFixture::Engine::PostgreSQL
-                                                          : SuiteFixture::Engine::SQLite,
-                                                 true, QStringLiteral("oxnet_library_controls"));
-        if (!m_suite->isValid())
+        m_fixture = std::make_unique<FormFixture>(EngineCase::fetchGlobal(), true,
+                                                  QStringLiteral("oxnet_library_controls"));
+        SuiteFixture &suite = m_fixture->suite();
+        if (!suite.isValid())
             return nullptr;
         QList<SuiteFixture::Statement> statements;
         for (const QString &label : labels)
             statements.append({label, QStringLiteral("VERKAUF"), "select '" + CodePage::fromUnicode(label) + "'\r\n"});
-        if (!m_suite->addStatements(statements))
+        if (!suite.addStatements(statements))
             return nullptr;
-        if (!TextFile::writeLines(m_suite->root() + QStringLiteral("/PROGRAMM/ADS.ini"),
-                                  {QStringLiteral("[DATABASES]"), QStringLiteral("QAR_GLOBAL=") + m_suite->location(),
-                                   QStringLiteral("VERKAUF=") + m_suite->location(),
+        if (!TextFile::writeLines(suite.root() + QStringLiteral("/PROGRAMM/ADS.ini"),
+                                  {QStringLiteral("[DATABASES]"), QStringLiteral("QAR_GLOBAL=") + suite.location(),
+                                   QStringLiteral("VERKAUF=") + suite.location(),
                                    QStringLiteral("KAPUTT=../DATEN/fehlt.sqlite")}))
             return nullptr;
-        m_prompts.clear();
-        m_sounds.clear();
-        TForm1Startup startup;
-        startup.programPath = m_suite->program();
-        startup.prompts = &m_prompts;
-        startup.sounds = &m_sounds;
-        startup.closeSavePauseMs = 0;
-        m_form = std::make_unique<TForm1>(startup);
-        m_form->show();
-        m_form->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_form.get()))
-            return nullptr;
-        return m_form.get();
+        m_fixture->create();
+        return m_fixture->showActive() ? m_fixture->form() : nullptr;
     }
 
     static StatementTable &table(TForm1 *form) { return *form->Tbl_SQLDatenbank; }
@@ -166,23 +149,11 @@ private:
 private slots:
     void initTestCase_data()
     {
-        QTest::addColumn<bool>("postgres");
-        QTest::newRow("sqlite") << false;
-        QTest::newRow("postgresql") << true;
+        EngineCase::addColumn();
+        EngineCase::addEngineRows();
     }
 
-    void init()
-    {
-        QFETCH_GLOBAL(bool, postgres);
-        if (postgres)
-            OXNET_REQUIRE_PG();
-    }
-
-    void cleanup()
-    {
-        m_form.reset();
-        m_suite.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void chooserHoldsFocusAndShowsTwoColumns()
     {
@@ -326,9 +297,9 @@ private slots:
         goTo(form, QStringLiteral("Lager"));
         QVERIFY(table(form).edit());
         QVERIFY(table(form).setFieldString(kLabel, QStringLiteral("Kunden"))); // a duplicate
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         typeInChooser(form, QStringLiteral("k"));
-        QCOMPARE(m_sounds.played(), kRefused);
+        QCOMPARE(m_fixture->sounds.played(), kRefused);
         QCOMPARE(table(form).state(), StatementTable::State::Edit);
         QCOMPARE(form->wwDBLookupCombo_BefehlsAuswahl->listView()->currentIndex().row(), table(form).currentIndex());
     }
@@ -389,7 +360,7 @@ private slots:
         // The chooser's list follows the order.
         QCOMPARE(form->wwDBLookupCombo_BefehlsAuswahl->listView()->model()->index(0, 0).data().toString(),
                  order.first());
-        QCOMPARE(m_prompts.entries.size(), 0);
+        QCOMPARE(m_fixture->prompts.entries.size(), 0);
     }
 
     void sortChooserListsSortedIndexNames()
@@ -410,7 +381,7 @@ private slots:
         // Closing the window with text in the entry: it loses the focus after the table is gone.
         sort->lineEdit()->setFocus();
         QTest::keyClicks(sort->lineEdit(), QStringLiteral("SUCH"));
-        m_form.reset();
+        m_fixture->destroyForm();
     }
 
     void sortChangeRefusedByPendingPost()
@@ -420,10 +391,10 @@ private slots:
         goTo(form, QStringLiteral("Lager"));
         QVERIFY(table(form).edit());
         QVERIFY(table(form).setFieldString(kLabel, QStringLiteral("Kunden")));
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         form->wwKeyCombo1->choose(QStringLiteral("GEAENDERT"));
-        QCOMPARE(m_sounds.played(), kRefused);
-        QCOMPARE(m_prompts.entries.size(), 0);
+        QCOMPARE(m_fixture->sounds.played(), kRefused);
+        QCOMPARE(m_fixture->prompts.entries.size(), 0);
         QCOMPARE(form->wwKeyCombo1->currentText(), QStringLiteral("Suchbegriff"));
         QCOMPARE(table(form).state(), StatementTable::State::Edit);
     }
@@ -527,7 +498,7 @@ private slots:
         QCOMPARE(labelsOf(table(form)), (QStringList{"A", "B", "C"}));
         QTest::mouseClick(nav->button(Nav::First), Qt::LeftButton);
         QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("A"));
-        QCOMPARE(m_prompts.entries.size(), 0);
+        QCOMPARE(m_fixture->prompts.entries.size(), 0);
     }
 
     void navigatorPost()
@@ -540,9 +511,9 @@ private slots:
         form->ColumnComboBoxAliase->selectByText(QStringLiteral("QAR_GLOBAL"));
         typeInLabelField(form, QStringLiteral("Bestand"));
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         QTest::mouseClick(form->DBAdvGlowNavigator1->button(Nav::Post), Qt::LeftButton);
-        QCOMPARE(m_sounds.played(), QStringList{QStringLiteral("GESPEICHERT")});
+        QCOMPARE(m_fixture->sounds.played(), QStringList{QStringLiteral("GESPEICHERT")});
         QCOMPARE(table(form).state(), StatementTable::State::Browse);
         QCOMPARE(table(form).fieldAsString(kLabel), QStringLiteral("Bestand"));
         QCOMPARE(table(form).fieldAsString(QStringLiteral("ALIASNAME")), QStringLiteral("VERKAUF"));
@@ -570,11 +541,11 @@ private slots:
         QVERIFY(form);
         goTo(form, QStringLiteral("B"));
         typeInLabelField(form, QStringLiteral("A"));
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         form->DBAdvGlowNavigator1->click(Nav::Post);
-        QCOMPARE(m_sounds.played(), kRefused);
+        QCOMPARE(m_fixture->sounds.played(), kRefused);
         QVERIFY(bannerText(form).contains(QStringLiteral("Datensatz existiert bereits!")));
-        QCOMPARE(m_prompts.entries.size(), 0);
+        QCOMPARE(m_fixture->prompts.entries.size(), 0);
         QCOMPARE(table(form).state(), StatementTable::State::Edit);
         QCOMPARE(form->EditBezeichnung->text(), QStringLiteral("A"));
         QCOMPARE(form->focusWidget(), form->EditBezeichnung);
@@ -600,9 +571,9 @@ private slots:
         // A second new statement with the same placeholder collides and stays in insert state.
         nav->click(Nav::Insert);
         form->EditBezeichnung->setText(placeholder);
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         nav->click(Nav::Post);
-        QCOMPARE(m_sounds.played(), kRefused);
+        QCOMPARE(m_fixture->sounds.played(), kRefused);
         QCOMPARE(table(form).state(), StatementTable::State::Insert);
         nav->click(Nav::Cancel);
         QCOMPARE(table(form).state(), StatementTable::State::Browse);
@@ -644,13 +615,13 @@ private slots:
         Nav *nav = form->DBAdvGlowNavigator1;
         if (inserting)
             nav->click(Nav::Insert);
-        m_prompts.confirmAnswer = answer;
+        m_fixture->prompts.confirmAnswer = answer;
         nav->click(Nav::Delete);
-        m_prompts.confirmAnswer = true;
-        QCOMPARE(m_prompts.entries.size(), 1);
-        QCOMPARE(m_prompts.entries.at(0).kind, PromptRecorder::Kind::Confirm);
-        QCOMPARE(m_prompts.entries.at(0).title, QStringLiteral("Bestätigen"));
-        QCOMPARE(m_prompts.entries.at(0).text, QStringLiteral("Datensatz löschen?"));
+        m_fixture->prompts.confirmAnswer = true;
+        QCOMPARE(m_fixture->prompts.entries.size(), 1);
+        QCOMPARE(m_fixture->prompts.entries.at(0).kind, PromptRecorder::Kind::Confirm);
+        QCOMPARE(m_fixture->prompts.entries.at(0).title, QStringLiteral("Bestätigen"));
+        QCOMPARE(m_fixture->prompts.entries.at(0).text, QStringLiteral("Datensatz löschen?"));
         QCOMPARE(labelsOf(table(form)), left);
         QCOMPARE(table(form).state(), StatementTable::State::Browse);
         QCOMPARE(form->EditBezeichnung->text(), labelField);
@@ -675,17 +646,17 @@ private slots:
         goTo(form, QStringLiteral("B"));
         typeInLabelField(form, QStringLiteral("B neu"));
         QCOMPARE(form->sAlias, QStringLiteral("QAR_GLOBAL"));
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         chooseAlias(form, QStringLiteral("VERKAUF"));
         QCOMPARE(form->sAlias, QStringLiteral("VERKAUF"));
         QCOMPARE(table(form).state(), StatementTable::State::Browse);
         QCOMPARE(table(form).fieldAsString(QStringLiteral("ALIASNAME")), QStringLiteral("VERKAUF"));
         QCOMPARE(table(form).fieldAsString(kLabel), QStringLiteral("B neu"));
         QVERIFY(table(form).fieldIsNull(QStringLiteral("GEAENDERT")));
-        QCOMPARE(m_sounds.played(), QStringList());
+        QCOMPARE(m_fixture->sounds.played(), QStringList());
         QCOMPARE(form->AdsConnectionErgebnisAbfrage->aliasName(), QStringLiteral("VERKAUF"));
         QVERIFY(form->AdsConnectionErgebnisAbfrage->isConnected());
-        QCOMPARE(m_prompts.entries.size(), 0);
+        QCOMPARE(m_fixture->prompts.entries.size(), 0);
     }
 
     void aliasChangeDuringInsertStoresPlaceholder()
@@ -709,8 +680,8 @@ private slots:
         chooseAlias(form, QStringLiteral("KAPUTT"));
         QCOMPARE(form->sAlias, QStringLiteral("KAPUTT"));
         QCOMPARE(table(form).fieldAsString(QStringLiteral("ALIASNAME")), QStringLiteral("KAPUTT"));
-        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error).size(), 1);
-        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error).at(0), form->AdsConnectionErgebnisAbfrage->errorText());
+        QCOMPARE(m_fixture->prompts.texts(PromptRecorder::Kind::Error).size(), 1);
+        QCOMPARE(m_fixture->prompts.texts(PromptRecorder::Kind::Error).at(0), form->AdsConnectionErgebnisAbfrage->errorText());
         QVERIFY(!form->AdsConnectionErgebnisAbfrage->isConnected());
     }
 
@@ -721,13 +692,13 @@ private slots:
         goTo(form, QStringLiteral("B"));
         const QString connectionAlias = form->AdsConnectionErgebnisAbfrage->aliasName();
         typeInLabelField(form, QStringLiteral("A"));
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         chooseAlias(form, QStringLiteral("KAPUTT"));
-        QCOMPARE(m_sounds.played(), kRefused);
+        QCOMPARE(m_fixture->sounds.played(), kRefused);
         QCOMPARE(form->sAlias, QStringLiteral("KAPUTT"));
         QCOMPARE(table(form).state(), StatementTable::State::Edit);
         QCOMPARE(form->AdsConnectionErgebnisAbfrage->aliasName(), connectionAlias);
-        QCOMPARE(m_prompts.entries.size(), 0);
+        QCOMPARE(m_fixture->prompts.entries.size(), 0);
     }
 
     void copySqlIntoDescription()
@@ -760,7 +731,7 @@ private slots:
         form->DBAdvMemo1->setFocus();
         QTest::keyClick(form->DBAdvMemo1, Qt::Key_End);
         QTest::keyClicks(form->DBAdvMemo1, QStringLiteral(" -- x"));
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         QTest::mouseClick(form->AdvGlowButton1, Qt::LeftButton);
         const QByteArray expected = QByteArray("select 'A' -- x\r\n");
         QCOMPARE(table(form).state(), StatementTable::State::Browse);
@@ -768,7 +739,7 @@ private slots:
         QCOMPARE(description.shown, expected);
         QCOMPARE(table(form).fieldAsBytes(QStringLiteral("SQL_BEFEHL")), expected);
         QVERIFY(table(form).fieldIsNull(QStringLiteral("GEAENDERT")));
-        QCOMPARE(m_sounds.played(), QStringList());
+        QCOMPARE(m_fixture->sounds.played(), QStringList());
         QCOMPARE(form->AdvGlowButton1->text(), QStringLiteral("Kopiere SQL - Befehl --> Rich"));
     }
 
@@ -777,16 +748,16 @@ private slots:
         TForm1 *form = open({"A"});
         QVERIFY(form);
         form->sAlias = QStringLiteral("VERKAUF");
-        const QString folder = m_suite->work();
+        const QString folder = m_fixture->suite().work();
         const QByteArray first = "SELECT 1\nFROM T\r\n\t-- \xE4\xFF";
         const QByteArray second = QByteArray("SELECT 2\r\n", 10) + QByteArray(1, '\0') + "x";
         const QString longName = QString(66, u'n') + QStringLiteral(".sql");
         QVERIFY(TestSupport::writeFile(folder + QStringLiteral("/eins.sql"), first));
         QVERIFY(TestSupport::writeFile(folder + u'/' + longName, second));
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         dropFiles(form, {folder + QStringLiteral("/eins.sql"), folder + u'/' + longName});
-        QCOMPARE(m_prompts.entries.size(), 0);
-        QCOMPARE(m_sounds.played(), QStringList());
+        QCOMPARE(m_fixture->prompts.entries.size(), 0);
+        QCOMPARE(m_fixture->sounds.played(), QStringList());
         QCOMPARE(table(form).recordCount(), 3);
         QCOMPARE(table(form).state(), StatementTable::State::Browse);
         // The last file is the current statement; the editor has loaded it as well.
@@ -823,17 +794,17 @@ private slots:
         QFETCH(bool, inserting);
         TForm1 *form = open({"A"});
         QVERIFY(form);
-        const QString folder = m_suite->work();
+        const QString folder = m_fixture->suite().work();
         QVERIFY(TestSupport::writeFile(folder + QStringLiteral("/eins.sql"), "eins"));
         QVERIFY(TestSupport::writeFile(folder + QStringLiteral("/A"), "doppelt"));
         QVERIFY(TestSupport::writeFile(folder + QStringLiteral("/drei.sql"), "drei"));
         QVERIFY(QDir(folder).mkpath(QStringLiteral("ordner")));
-        m_sounds.clear();
+        m_fixture->sounds.clear();
         dropFiles(form, {folder + QStringLiteral("/eins.sql"), folder + u'/' + middle, folder + QStringLiteral("/drei.sql")});
-        QCOMPARE(m_prompts.texts(PromptRecorder::Kind::Error).size(), errorBox ? 1 : 0);
+        QCOMPARE(m_fixture->prompts.texts(PromptRecorder::Kind::Error).size(), errorBox ? 1 : 0);
         if (errorBox)
-            QVERIFY(m_prompts.texts(PromptRecorder::Kind::Error).at(0).contains(middle));
-        QCOMPARE(m_sounds.played(), inserting ? kRefused : QStringList());
+            QVERIFY(m_fixture->prompts.texts(PromptRecorder::Kind::Error).at(0).contains(middle));
+        QCOMPARE(m_fixture->sounds.played(), inserting ? kRefused : QStringList());
         QCOMPARE(table(form).state(), inserting ? StatementTable::State::Insert : StatementTable::State::Browse);
         QCOMPARE(labelsOf(table(form)), (QStringList{"A", "eins.sql"}));
         if (inserting) {

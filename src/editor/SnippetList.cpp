@@ -138,7 +138,7 @@ void SnippetList::dropEvent(QDropEvent *event)
 
 void SnippetList::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         const int row = selectedIndex();
         if (m_blocks && row >= 0)
             m_blocks->remove(row);

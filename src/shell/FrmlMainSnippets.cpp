@@ -25,6 +25,7 @@ QWidget *TForm1::buildSnippetList(QWidget *editorSide)
 
     Slider1->setToolTip(QStringLiteral("Höhe der CodeListe einstellen"));
     Slider1->setTickInterval(10);
+    Slider1->setInvertedAppearance(true); // the smallest height at the top
     AdvCodeList1->setRowHeight(Slider1->value());
     connect(Slider1, &QSlider::valueChanged, this, &TForm1::Slider1PositionChanged);
     connect(AdvCodeList1, &SnippetList::dropped, this, &TForm1::AdvCodeList1DragDrop);

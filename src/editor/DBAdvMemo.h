@@ -131,6 +131,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
     QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
@@ -170,6 +171,7 @@ private:
     QByteArray m_pendingReload;
     int m_programmaticDepth = 0;
     bool m_loading = false;
+    bool m_startingDrag = false; // inside a mouse move, where a selection drag begins
     QFont m_font;
     QStringList m_completionEntries;
     QTimer *m_completionTimer = nullptr;

@@ -2,6 +2,7 @@
 // Each path that changes text runs as one UserChange: edit state is asked for first.
 #include "DBAdvMemo.h"
 
+#include "DragOrigin.h"
 #include "UserPrompts.h"
 
 #include <QClipboard>
@@ -197,7 +198,7 @@ void DBAdvMemo::dropEvent(QDropEvent *e)
         }
         return;
     }
-    QObject *source = e->source();
+    QObject *source = DragOrigin::source(e);
     if (source == this || source == viewport()) {
         // Moving or copying a selection inside the editor is a user change.
         if (!asUserChange([&] { QsciScintilla::dropEvent(e); }))
@@ -206,6 +207,14 @@ void DBAdvMemo::dropEvent(QDropEvent *e)
     }
     e->acceptProposedAction();
     Q_EMIT dropped(source, e->position().toPoint());
+}
+
+void DBAdvMemo::mouseMoveEvent(QMouseEvent *e)
+{
+    // Scintilla starts a selection drag from here; its data then names this editor as the origin.
+    m_startingDrag = true;
+    QsciScintilla::mouseMoveEvent(e);
+    m_startingDrag = false;
 }
 
 void DBAdvMemo::contextMenuEvent(QContextMenuEvent *e)
@@ -249,5 +258,7 @@ QMimeData *DBAdvMemo::toMimeData(const QByteArray &text, bool rectangular) const
     Q_UNUSED(rectangular);
     auto *mime = new QMimeData;
     mime->setText(QString::fromUtf8(text));
+    if (m_startingDrag)
+        DragOrigin::stamp(mime, const_cast<DBAdvMemo *>(this));
     return mime;
 }

@@ -159,7 +159,7 @@ QWidget *TForm1::createTopPanel()
     return panel;
 }
 
-// Pane 1: the snippet list height slider and the SQL editor; its tool buttons sit on the panel.
+// Pane 1: the snippet list, its height slider and the SQL editor; its tool buttons sit on the panel.
 QWidget *TForm1::createEditorPane(QWidget *toolBarPanel)
 {
     auto *pane1 = new QWidget;
@@ -182,8 +182,12 @@ QWidget *TForm1::createEditorPane(QWidget *toolBarPanel)
     }
     m_editorCommands = new EditorCommands(DBAdvMemo1, dialogs, m_prompts, this);
     buildEditorToolBar(toolBarPanel);
-    pane1Layout->addWidget(Slider1);
-    pane1Layout->addWidget(DBAdvMemo1, 1);
+    auto *editorSide = new QWidget(pane1);
+    auto *editorSideLayout = new QHBoxLayout(editorSide);
+    editorSideLayout->setContentsMargins(0, 0, 0, 0);
+    editorSideLayout->addWidget(Slider1);
+    editorSideLayout->addWidget(DBAdvMemo1, 1);
+    pane1Layout->addWidget(buildSnippetList(editorSide), 1);
     return pane1;
 }
 

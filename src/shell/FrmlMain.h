@@ -21,9 +21,11 @@ class DBAdvMemo;
 class MessagePanel;
 class OfficeStatusBar;
 class QLineEdit;
+class QPoint;
 class QPushButton;
 class QSlider;
 class ResultView;
+class SnippetList;
 class SnippetModel;
 class SortChooser;
 class SoundPlayer;
@@ -143,7 +145,19 @@ public:
     // Clears *editorLoads to keep the editor from loading the file, sets *stopDrop to skip the rest.
     void DBAdvMemo1FileDrop(const QString &path, bool *editorLoads, bool *stopDrop);
 
+    // The snippet list beside the editor (FrmlMainSnippets.cpp).
+    SnippetList *AdvCodeList1 = nullptr;
+    // Adds a block made from the editor's lines when the editor was dropped on the list.
+    void AdvCodeList1DragDrop(QObject *source);
+    // Inserts the list's selected block at `point` (editor viewport pixels) when the list was dropped.
+    void DBAdvMemo1DragDrop(QObject *source, const QPoint &point);
+    void Slider1PositionChanged(int position);
+
 private:
+    // Puts the snippet list left of `editorSide` behind the splitter bar AdvSplitter1 and wires
+    // the list, the slider and the editor's drop; returns the splitter.
+    QWidget *buildSnippetList(QWidget *editorSide);
+
     // Places the library controls in the upper panel and returns the editor pane with the
     // navigator strip along its bottom; connects their handlers.
     QWidget *buildLibraryControls(QWidget *panel, QWidget *editorPane);

@@ -16,12 +16,14 @@ class AdsQuery;
 class AliasChooser;
 class DataSource;
 class EditorCommands;
+class FullTextSearch;
 class EditorDialogs;
 class DBAdvMemo;
 class MessagePanel;
 class OfficeStatusBar;
 class QLineEdit;
 class QPushButton;
+class SearchEntry;
 class QSlider;
 class ResultView;
 class SnippetModel;
@@ -142,6 +144,23 @@ public:
     void AdvGlowButton1Click();
     // Clears *editorLoads to keep the editor from loading the file, sets *stopDrop to skip the rest.
     void DBAdvMemo1FileDrop(const QString &path, bool *editorLoads, bool *stopDrop);
+
+    // Full-text search over the library (FrmlMainSearch.cpp).
+    SearchEntry *Edit_Suchbegriff = nullptr;
+    // The latest search's query; null before the first search.
+    AdsQuery *QrySuche() const;
+    FullTextSearch *fullTextSearch() const { return m_search; }
+    void Edit_SuchbegriffKeyUp(int key);
+    void Edit_SuchbegriffDblClick();
+    void VolltextsucheAusfuehren();
+    void DBGrid1DblClick();
+
+private:
+    // Places the search caption and entry in the upper panel.
+    void buildSearchControls(QWidget *panel);
+    // Creates the search controller and connects the entry, the controller and the grid once.
+    void wireSearch();
+    FullTextSearch *m_search = nullptr;
 
 private:
     // Places the library controls in the upper panel and returns the editor pane with the

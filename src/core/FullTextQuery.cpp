@@ -23,12 +23,24 @@ QString termLiteral(const QString &term, AdsConnection::Engine engine)
     return u'\'' + quoted + u'\'';
 }
 
-QStringList lines(const QString &term, AdsConnection::Engine engine)
+QString descriptionCandidates(const QString &term, AdsConnection::Engine engine)
 {
     const QString literal = termLiteral(term, engine);
+    return QStringLiteral("SELECT ID, BESCHREIBUNG FROM SQL_ABFRAGEN WHERE BESCHREIBUNG IS NOT NULL "
+                          "AND NOT (CONTAINS(SQL_BEFEHL, %1) OR CONTAINS(SUCHBEGRIFF, %1))")
+        .arg(literal);
+}
+
+QStringList lines(const QString &term, AdsConnection::Engine engine, const QList<qint64> &describedIds)
+{
+    const QString literal = termLiteral(term, engine);
+    QStringList ids;
+    ids.reserve(describedIds.size());
+    for (const qint64 id : describedIds)
+        ids << QString::number(id);
     return {QStringLiteral("select * FROM SQL_ABFRAGEN WHERE CONTAINS ( SQL_BEFEHL, %1)").arg(literal),
             QStringLiteral("OR CONTAINS (  SUCHBEGRIFF, %1)").arg(literal),
-            QStringLiteral("OR CONTAINS (  BESCHREIBUNG, %1)").arg(literal)};
+            ids.isEmpty() ? QStringLiteral("OR 1 = 0") : QStringLiteral("OR ID IN (%1)").arg(ids.join(u','))};
 }
 
 } // namespace FullTextQuery

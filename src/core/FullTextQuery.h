@@ -11,8 +11,13 @@
 
 namespace FullTextQuery {
 
-// The three lines of the search for `term` on `engine`, in the order SQL text, label, description.
-QStringList lines(const QString &term, AdsConnection::Engine engine);
+// Descriptions are RTF, which no engine reads: the rows whose SQL text and label miss the term
+// but that have a description (ID, BESCHREIBUNG) are checked on the client.
+QString descriptionCandidates(const QString &term, AdsConnection::Engine engine);
+
+// The three lines of the search for `term` on `engine`, in the order SQL text, label, description;
+// `describedIds` are the statements whose description's visible text holds the term.
+QStringList lines(const QString &term, AdsConnection::Engine engine, const QList<qint64> &describedIds);
 
 // An SQL expression of type text whose value is exactly `term`. A NUL character cannot stand in
 // PostgreSQL text; there the expression is NULL, which CONTAINS never matches (no stored text can

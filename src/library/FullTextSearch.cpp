@@ -2,7 +2,11 @@
 
 #include "AdsConnection.h"
 #include "AdsQuery.h"
+#include "DescriptionText.h"
 #include "FullTextQuery.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 FullTextSearch::FullTextSearch(AdsConnection *library, QObject *queryOwner, QObject *parent)
     : QObject(parent)
@@ -25,7 +29,13 @@ void FullTextSearch::run(const QString &term)
     query->setRequestLive(false);
     query->setDatabase(m_connection->database());
     query->clearSql();
-    for (const QString &line : FullTextQuery::lines(term, m_connection->engine()))
+    QList<qint64> describedIds;
+    m_lastSucceeded = findDescribedHits(term, &describedIds);
+    if (!m_lastSucceeded) {
+        Q_EMIT failed(m_candidateError);
+        return;
+    }
+    for (const QString &line : FullTextQuery::lines(term, m_connection->engine(), describedIds))
         query->addSqlLine(line);
     m_lastSucceeded = query->open();
     if (!m_lastSucceeded) {
@@ -38,4 +48,23 @@ void FullTextSearch::run(const QString &term)
     // The grid has been pointed at the new query by now.
     if (formerlyShown)
         formerlyShown->deleteLater();
+}
+
+bool FullTextSearch::findDescribedHits(const QString &term, QList<qint64> *ids)
+{
+    QSqlQuery candidates(m_connection->database());
+    candidates.setForwardOnly(true);
+    if (!candidates.exec(FullTextQuery::descriptionCandidates(term, m_connection->engine()))) {
+        m_candidateError = candidates.lastError().text();
+        return false;
+    }
+    while (candidates.next()) {
+        if (DescriptionText::contains(candidates.value(1).toByteArray(), term))
+            ids->append(candidates.value(0).toLongLong());
+    }
+    if (candidates.lastError().isValid()) {
+        m_candidateError = candidates.lastError().text();
+        return false;
+    }
+    return true;
 }

@@ -2,7 +2,8 @@
 // Runs the library's full-text search: every search opens a new query on the library connection
 // and reports the outcome by signal, so the window binds its data source and plays its sounds in
 // one place. The latest query stays alive as QrySuche (a double-click on the grid reads its current
-// row); an older one lives only while the grid may still show it.
+// row); an older one lives only while the grid may still show it. Descriptions hold RTF: their
+// visible text is matched on the client, so both engines find the same statements.
 
 #include "AdsQuery.h"
 
@@ -32,7 +33,11 @@ Q_SIGNALS:
     void failed(const QString &text);
 
 private:
+    // The statements whose description shows the term but whose SQL text and label miss it.
+    bool findDescribedHits(const QString &term, QList<qint64> *ids);
+
     AdsConnection *m_connection;
+    QString m_candidateError;
     QObject *m_owner;
     QPointer<AdsQuery> m_latest;
     QPointer<AdsQuery> m_lastShown; // the latest query that opened: the grid may show it

@@ -44,6 +44,10 @@ const QList<Row> kLibrary = {
     {QStringLiteral("Ohne Strich"), "select axb from t", {}},
     {QStringLiteral("Zitat"), "select \"x\" from t", {}},
     {QStringLiteral("Pfad"), "select 'C:\\temp\\neu'", {}},
+    {QStringLiteral("Beschrieben"), "select 3",
+     "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+     "\\pard\\f0 \\'dcbersicht der Ums\\u228?tze in \\u8364?\\par}"},
+    {QStringLiteral("Roh"), "select 4", "{\\rtf1\\ansi Gr\xf6\xdf" "e\\par}"},
 };
 
 QStringList labelsOf(AdsQuery *query)
@@ -164,6 +168,14 @@ private slots:
         QTest::newRow("NUL character") << QStringLiteral("sel") + QChar(u'\0') + QStringLiteral("ect") << QStringList{};
         QTest::newRow("1 MB term") << QString(1 << 20, u'x') << QStringList{};
         QTest::newRow("no hits") << QStringLiteral("nirgends") << QStringList{};
+        // Descriptions are matched on what a user reads of their RTF.
+        QTest::newRow("escaped umlaut in a description") << QStringLiteral("übersicht") << QStringList{QStringLiteral("Beschrieben")};
+        QTest::newRow("unicode umlaut and euro") << QStringLiteral("Umsätze in €") << QStringList{QStringLiteral("Beschrieben")};
+        QTest::newRow("raw umlaut and sharp s") << QStringLiteral("GRÖßE") << QStringList{QStringLiteral("Roh")};
+        QTest::newRow("control word") << QStringLiteral("par") << QStringList{};
+        QTest::newRow("character set word") << QStringLiteral("ansi") << QStringList{};
+        QTest::newRow("font name") << QStringLiteral("Arial") << QStringList{};
+        QTest::newRow("colour table") << QStringLiteral("red255") << QStringList{};
     }
 
     void termIsSearchedAsTyped()

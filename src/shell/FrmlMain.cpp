@@ -146,6 +146,7 @@ QWidget *TForm1::createTopPanel()
     EditBezeichnung->setStyleSheet(QStringLiteral("QLineEdit { color: maroon; background: #FFFFE6; }"));
     BtnSQLausfuehren = new QPushButton(QStringLiteral("SQL - ausführen"), panel);
     BtnSQLausfuehren->setObjectName(QStringLiteral("BtnSQLausfuehren"));
+    buildSearchControls(panel);
     BtnSQLausfuehren->setGeometry(950, 11, 255, 128);
     BtnSQLausfuehren->setFont(arialBold16());
     BtnSQLausfuehren->setStyleSheet(QStringLiteral(
@@ -253,6 +254,7 @@ void TForm1::wireComponents()
     connect(AdsConnectionErgebnisAbfrage, &AdsConnection::aboutToDisconnect, QRY, &AdsQuery::close);
     connect(BtnSQLausfuehren, &QPushButton::clicked, this, &TForm1::BtnSQLausfuehrenClick);
     wireRunner();
+    wireSearch();
 
     DBAdvMemo1->setFieldLinkHost(Tbl_SQLDatenbank);
     Tbl_SQLDatenbank->attachLink(DBAdvMemo1);

@@ -16,6 +16,7 @@ class AdsQuery;
 class AliasChooser;
 class DataSource;
 class EditorCommands;
+class FullTextSearch;
 class EditorDialogs;
 class DBAdvMemo;
 class MessagePanel;
@@ -23,6 +24,7 @@ class OfficeStatusBar;
 class QLineEdit;
 class QPoint;
 class QPushButton;
+class SearchEntry;
 class QSlider;
 class ResultView;
 class SnippetList;
@@ -152,6 +154,23 @@ public:
     // Inserts the list's selected block at `point` (editor viewport pixels) when the list was dropped.
     void DBAdvMemo1DragDrop(QObject *source, const QPoint &point);
     void Slider1PositionChanged(int position);
+
+    // Full-text search over the library (FrmlMainSearch.cpp).
+    SearchEntry *Edit_Suchbegriff = nullptr;
+    // The latest search's query; null before the first search.
+    AdsQuery *QrySuche() const;
+    FullTextSearch *fullTextSearch() const { return m_search; }
+    void Edit_SuchbegriffKeyUp(int key);
+    void Edit_SuchbegriffDblClick();
+    void VolltextsucheAusfuehren();
+    void DBGrid1DblClick();
+
+private:
+    // Places the search caption and entry in the upper panel.
+    void buildSearchControls(QWidget *panel);
+    // Creates the search controller and connects the entry, the controller and the grid once.
+    void wireSearch();
+    FullTextSearch *m_search = nullptr;
 
 private:
     // Puts the snippet list left of `editorSide` behind the splitter bar AdvSplitter1 and wires

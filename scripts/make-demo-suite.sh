@@ -12,6 +12,12 @@ suite=$2
 mkdir -p "$suite/PROGRAMM" "$suite/MEMOS" "$suite/DATEN"
 install -m 0755 "$exe" "$suite/PROGRAMM/oxnet_sql_editor"
 [ -e "$suite/PROGRAMM/ADS.ini" ] || cp "$root/demo/ADS.ini" "$suite/PROGRAMM/ADS.ini"
+# The demo is an internal workstation: its marker skips the access prompt. Laid once, so a marker
+# the user removed to see the lock stays removed.
+if [ ! -e "$suite/.intern-marker-laid" ]; then
+    : > "$suite/PROGRAMM/OXNET-SQL-INTERN.MRK"
+    : > "$suite/.intern-marker-laid"
+fi
 for seed in "$root"/demo/*.sql; do
     [ -e "$seed" ] || continue
     db="$suite/DATEN/$(basename "${seed%.sql}").sqlite"

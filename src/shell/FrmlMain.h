@@ -4,12 +4,15 @@
 
 #include "Result.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QRandomGenerator>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class AccessCodePrompt;
 class AdsConnection;
 class AliasCatalogue;
 class AdsQuery;
@@ -48,6 +51,10 @@ struct TForm1Startup
     int closeSavePauseMs = 2000;      // pause after the save sound at close
     EditorDialogs *editorDialogs = nullptr; // null: the file and printer dialogs
     QString draftPath;                // empty: SQL-Entwurf.sql in the user's local data folder
+    // Service access lock: null prompt shows the dialog AdvInputTaskDialog1; an empty clock reads
+    // the system clock (the code of the day).
+    AccessCodePrompt *accessCodePrompt = nullptr;
+    std::function<QDateTime()> clock;
 
     static TForm1Startup fromApplication();
 };
@@ -210,6 +217,7 @@ private:
     Status connectLibrary();
     Status setPaths();
     Status readSettings();
+    Status runAccessLock();
     Status requestTerminationIfCancelled();
     Status openStatementTable();
     Status locateRememberedStatement();

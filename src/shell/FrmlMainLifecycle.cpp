@@ -2,6 +2,8 @@
 
 #include "FrmlMain.h"
 
+#include "AccessLock.h"
+#include "AccessLockDialog.h"
 #include "AdsConnection.h"
 #include "AliasCatalogue.h"
 #include "AliasChooser.h"
@@ -50,7 +52,7 @@ const QList<TForm1::CreationStep> &TForm1::creationSteps()
         {QStringLiteral("libraryConnection"), &TForm1::connectLibrary},
         {QStringLiteral("paths"), &TForm1::setPaths},
         {QStringLiteral("settings"), &TForm1::readSettings},
-        {QStringLiteral("accessLock"), nullptr},
+        {QStringLiteral("accessLock"), &TForm1::runAccessLock},
         {QStringLiteral("termination"), &TForm1::requestTerminationIfCancelled},
         {QStringLiteral("statementTable"), &TForm1::openStatementTable},
         {QStringLiteral("locateStatement"), &TForm1::locateRememberedStatement},
@@ -164,6 +166,41 @@ Status TForm1::readSettings()
     }
     m_settingsRead = true;
     m_snippetItemHeight = Slider1->value();
+    return {};
+}
+
+// Internal workstations pass without a prompt; elsewhere the code of the day or a fixed code is
+// asked for. A refusal or ABBRUCH lets the rest of the sequence run and ends the program after it.
+Status TForm1::runAccessLock()
+{
+    AccessLock lock(QFileInfo(m_startup.programPath).absolutePath(), sPfadMemosLocal, m_startup.clock);
+    const Result<bool> internal = lock.IstInternerArbeitsplatz(AdsConnection_GLOBAL->database());
+    if (!internal)
+        return errorResult(internal.error());
+    if (*internal)
+        return {};
+    AccessCodePrompt::Answer answer;
+    if (m_startup.accessCodePrompt) {
+        answer = m_startup.accessCodePrompt->ask();
+    } else {
+        AccessLockDialog dialog(this);
+        answer = dialog.ask();
+    }
+    if (answer.button == AccessLock::ButtonAbbruch) {
+        L_Abbruch = true;
+        return {};
+    }
+    if (answer.button != AccessLock::ButtonOk)
+        return {};
+    const bool accepted = lock.accepts(answer.text);
+    sTagespasswort = lock.tagespasswort();
+    if (!accepted) {
+        MeldungEinblenden(QStringLiteral("Zugang verweigert"),
+                          QStringLiteral("Das eingegebene Tagespasswort ist falsch. Das Programm wird beendet."),
+                          QStringLiteral("Stop"), QStringLiteral("ERROR"), 2000, 4000);
+        m_sounds->play(QStringLiteral("ABGEBROCHEN"));
+        m_terminationRequested = true;
+    }
     return {};
 }
 

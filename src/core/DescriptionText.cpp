@@ -1,7 +1,6 @@
 #include "DescriptionText.h"
 
 #include "CodePage.h"
-#include "RtfReader.h"
 #include "SqlContains.h"
 
 #include <QList>
@@ -267,9 +266,9 @@ namespace DescriptionText {
 
 QString visibleText(const QByteArray &description)
 {
-    if (!Rtf::isRtf(description))
+    if (!description.startsWith("{\\rtf"))
         return decodeRun(description);
-    return Rtf::plainText(description);
+    return Reader(description).read();
 }
 
 bool contains(const QByteArray &description, const QString &term)

@@ -15,13 +15,12 @@ int main(int argc, char **argv)
         std::fputs("usage: rtfconv --text FILE | --rtf FILE | --model FILE\n", stderr);
         return 2;
     }
-    QByteArray bytes;
-    QString reason;
-    if (!TextFile::readBytes(QString::fromLocal8Bit(argv[2]), &bytes, &reason)) {
-        std::fprintf(stderr, "rtfconv: %s: %s\n", argv[2], qPrintable(reason));
+    const Result<QByteArray> bytes = TextFile::readBytes(QString::fromLocal8Bit(argv[2]));
+    if (!bytes) {
+        std::fprintf(stderr, "rtfconv: %s: %s\n", argv[2], qPrintable(bytes.error()));
         return 1;
     }
-    const Rtf::Document document = Rtf::read(bytes);
+    const Rtf::Document document = Rtf::read(*bytes);
     const QByteArray out = mode == "--text"  ? document.plainText().toUtf8()
                          : mode == "--model" ? Rtf::describe(document).toUtf8()
                                              : Rtf::write(document);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them, each against its baseline in the same run.
 # PostgreSQL figures come from a private server on 127.0.0.1 started here.
-# Usage: scripts/bench.sh [name ...]   (names: contains library localfiles result styler)
+# Usage: scripts/bench.sh [name ...]   (names: chooser contains library localfiles result styler;
+# chooser paints, so it is run by name under xvfb-run rather than by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"

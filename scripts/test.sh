@@ -44,6 +44,22 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 status=0
 (cd "$root/build/asan" && ASAN_OPTIONS="detect_leaks=1:$asan_options" \
     ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
+# LeakSanitizer's own tracer now and then crashes while it stops the threads at exit ("Tracer
+# caught signal 11" … "LeakSanitizer has encountered a fatal error"): a failure of the tool, not a
+# finding. When that is all the reports say, the failed tests run again (at most three times) and
+# must then be clean.
+tool_failure() { grep -q "LeakSanitizer has encountered a fatal error" "$1"; }
+for attempt in 1 2 3; do
+    [ $status -ne 0 ] && [ -n "$(ls -A "$reports")" ] || break
+    only_tool=1
+    for f in "$reports"/*; do tool_failure "$f" || only_tool=0; done
+    [ $only_tool -eq 1 ] || break
+    for f in "$reports"/*; do echo "--- $f (tool failure, the failed tests run again)"; cat "$f"; done
+    rm -f "$reports"/*
+    status=0
+    (cd "$root/build/asan" && ASAN_OPTIONS="detect_leaks=1:$asan_options" \
+        ctest --output-on-failure --rerun-failed) || status=$?
+done
 if [ -n "$(ls -A "$reports")" ]; then
     for f in "$reports"/*; do echo "--- $f"; cat "$f"; done
     echo "Sanitizer reports above."

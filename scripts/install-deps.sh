@@ -11,7 +11,8 @@ packages=(
     libsqlite3-dev sqlite3 libpq-dev postgresql
     unixodbc libsqliteodbc odbc-postgresql
     hunspell-de-de libhunspell-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core fonts-liberation2 fonts-wine xvfb xauth
+    desktop-file-utils appstream
     clang libclang-rt-14-dev
 )
 

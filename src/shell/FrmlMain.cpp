@@ -210,7 +210,7 @@ void TForm1::arrangePanes(QWidget *panel, QWidget *editorPane)
     leftColumn->addWidget(buildLibraryControls(panel, editorPane));
     leftColumn->addWidget(ResultPane);
     auto *rightColumn = new QSplitter(Qt::Vertical);
-    rightColumn->addWidget(new QWidget);
+    rightColumn->addWidget(createDescriptionPane());
     rightColumn->addWidget(MessageMemo);
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("LMDSplitterPanel1"));

@@ -197,6 +197,8 @@ private:
     QWidget *createTopPanel();
     QWidget *createEditorPane(QWidget *toolBarPanel);
     void createResultPane();
+    // Pane 2: the description editor (FrmlMainDescription.cpp).
+    QWidget *createDescriptionPane();
     void arrangePanes(QWidget *panel, QWidget *editorPane);
     void createStatusBar();
     void wireComponents();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-multimedia-dev libgl-dev
     libqscintilla2-qt6-dev
     libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc

@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache
+    cmake ninja-build g++ pkg-config ccache dpkg-dev file
     qt6-base-dev qt6-multimedia-dev libgl-dev
     libqscintilla2-qt6-dev
     libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
     libsqlite3-dev sqlite3 libpq-dev postgresql
     unixodbc libsqliteodbc odbc-postgresql
     hunspell-de-de libhunspell-dev
-    fonts-dejavu-core fonts-liberation2 fonts-wine xvfb xauth
+    fonts-dejavu-core fonts-liberation2 fonts-wine xvfb xauth x11-utils imagemagick
     desktop-file-utils appstream
     clang libclang-rt-14-dev
 )

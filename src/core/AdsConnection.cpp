@@ -4,6 +4,7 @@
 #include "SqlContains.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,6 +18,18 @@ namespace {
 
 const char *const NotValidText = "TAdsConnection.AliasName is not valid";
 const char *const EmptyAliasText = "Must specify connection string before getting a server connection.";
+
+// A fresh installation has no catalogue yet: say what is missing and where, not only that the
+// alias is unknown.
+QString missingCatalogueText(const QString &programFolder)
+{
+    return QStringLiteral("Der Alias-Katalog \"ADS.ini\" wurde nicht gefunden.\n\n"
+                          "Das Programm sucht ihn in seinem Programmordner:\n%1\n\n"
+                          "Legen Sie dort eine ADS.ini mit dem Abschnitt [DATABASES] an, die jedem "
+                          "Alias eine Datenbank zuordnet (SQLite-Datei, PostgreSQL-URL oder "
+                          "ODBC-Datenquelle; Beispiele im README, Abschnitt \"Your own databases\").")
+        .arg(QDir::toNativeSeparators(programFolder));
+}
 
 // The dictionary's system user. The two login handlers spell it "AdsSys" (library) and "ADSSYS"
 // (execution): one user to the program, but two roles to PostgreSQL, whose role names keep their
@@ -150,8 +163,13 @@ bool AdsConnection::connectToDatabase()
         return fail(QLatin1String(EmptyAliasText));
     bool found = false;
     const QString value = catalogue().value(m_aliasName, &found);
-    if (!found)
+    if (!found) {
+        const AliasCatalogue &known = catalogue();
+        if (known.entries().isEmpty() && !known.programFolder().isEmpty()
+            && !QFileInfo::exists(known.filePath()))
+            return fail(missingCatalogueText(known.programFolder()));
         return fail(QLatin1String(NotValidText));
+    }
     m_location = AliasCatalogue::parseLocation(value, catalogue().programFolder());
     if (m_location.kind == AliasLocation::Kind::Invalid)
         return fail(m_location.errorText);

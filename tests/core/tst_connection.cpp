@@ -209,6 +209,7 @@ private Q_SLOTS:
     void connectAndDisconnect();
     void connectErrors_data();
     void connectErrors();
+    void missingCatalogueSaysWhere();
     void loginOnlyForDictionaries_data();
     void loginOnlyForDictionaries();
     void fixedLoginsReachOneRole_data();
@@ -330,6 +331,27 @@ void TestConnection::connectAndDisconnect()
     QVERIFY(!connection.isConnected());
     QVERIFY(!connection.database().isValid());
     QVERIFY(connection.setAliasName(QStringLiteral("DICT_SQLITE")));
+}
+
+// A first start without ADS.ini names the file and the folder it is looked for in; a catalogue
+// that exists but lacks the alias keeps the engine's own text.
+void TestConnection::missingCatalogueSaysWhere()
+{
+    QTemporaryDir folder;
+    AdsConnection connection;
+    connection.setCatalogue(AliasCatalogue::load(folder.path()));
+    QVERIFY(connection.setAliasName(QStringLiteral("ORVEXNET_GLOBAL")));
+    QVERIFY(!connection.connectToDatabase());
+    QVERIFY2(connection.errorText().contains(QStringLiteral("\"ADS.ini\" wurde nicht gefunden")),
+             qPrintable(connection.errorText()));
+    QVERIFY(connection.errorText().contains(QDir::toNativeSeparators(folder.path())));
+
+    QFile empty(QDir(folder.path()).filePath(QStringLiteral("ADS.ini")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    connection.setCatalogue(AliasCatalogue::load(folder.path()));
+    QVERIFY(!connection.connectToDatabase());
+    QCOMPARE(connection.errorText(), QStringLiteral("TAdsConnection.AliasName is not valid"));
 }
 
 void TestConnection::connectErrors_data()

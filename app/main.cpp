@@ -1,5 +1,6 @@
 // Program entry: guard first, then the application, the main window and the event loop.
 #include "FrmlMain.h"
+#include "QtGermanTexts.h"
 #include "Unit_Mutext.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         QApplication app(argc, argv);
+        QtGermanTexts::install(&app);
         TForm1 form;
         if (!form.terminationRequested()) {
             form.show();

@@ -39,9 +39,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so the shared-library scan cannot see them: the SQL drivers, the German
-# dictionary, the fonts the window is designed in, and sqlite3 for the demo's seeds.
+# Loaded at run time, so the shared-library scan cannot see them: the SQL drivers, Qt's German
+# texts, the German dictionary, the fonts the window is designed in, and sqlite3 for the demo's seeds.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, hunspell-de-de, fonts-liberation2, fonts-wine, sqlite3")
+    "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, qt6-translations-l10n, hunspell-de-de, fonts-liberation2, fonts-wine, sqlite3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsqliteodbc, odbc-postgresql")
 include(CPack)

@@ -10,7 +10,7 @@ packages=(
     libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
     libsqlite3-dev sqlite3 libpq-dev postgresql
     unixodbc libsqliteodbc odbc-postgresql
-    hunspell-de-de libhunspell-dev
+    hunspell-de-de libhunspell-dev qt6-translations-l10n
     fonts-dejavu-core fonts-liberation2 fonts-wine xvfb xauth x11-utils imagemagick
     desktop-file-utils appstream
     clang libclang-rt-14-dev

@@ -184,6 +184,25 @@ QVariant ResultModel::storedValue(int row, int column) const
     return m_query->value(row, column);
 }
 
+namespace {
+
+// A cell shows the start of a large text; laying out megabytes at every paint would freeze the
+// grid. Editing still gets the whole value.
+constexpr qsizetype kDisplayChars = 1000;
+// Enough bytes for those characters in UTF-8, and one more to tell that there is more.
+constexpr qsizetype kDisplayBytes = 4 * (kDisplayChars + 1);
+
+QString shown(QString text, bool forEditing)
+{
+    if (!forEditing && text.size() > kDisplayChars) {
+        text.truncate(kDisplayChars);
+        text.append(QChar(0x2026));
+    }
+    return text;
+}
+
+} // namespace
+
 QString ResultModel::displayText(int row, int column, const QVariant &v, bool forEditing) const
 {
     if (!v.isValid() || v.isNull())
@@ -209,12 +228,12 @@ QString ResultModel::displayText(int row, int column, const QVariant &v, bool fo
             if (u < 32 && ch != '\t' && ch != '\r' && ch != '\n')
                 return forEditing ? QString() : QStringLiteral("(BLOB)");
         }
-        return ResultSet::textOfBytes(b);
+        return shown(ResultSet::textOfBytes(b), forEditing);
     }
     default:
         Q_UNUSED(row);
         Q_UNUSED(column);
-        return v.toString();
+        return shown(v.toString(), forEditing);
     }
 }
 
@@ -236,8 +255,10 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
             v = m_newRow.value(column);
         else if (m_pending.contains(row) && m_pending.value(row).contains(column))
             v = m_pending.value(row).value(column);
-        else
+        else if (role == Qt::EditRole)
             v = m_query->value(row, column);
+        else
+            v = m_query->resultSet().valuePrefix(row, column, kDisplayBytes);
         return displayText(row, column, v, role == Qt::EditRole);
     }
     case Qt::ForegroundRole:

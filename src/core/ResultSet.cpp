@@ -371,6 +371,24 @@ QVariant ResultSet::value(int row, int column) const
     return {};
 }
 
+QVariant ResultSet::valuePrefix(int row, int column, qsizetype maxBytes) const
+{
+    const ValueType t = type(row, column);
+    if (t != ValueType::Text && t != ValueType::Blob)
+        return value(row, column);
+    QByteArrayView b = bytes(row, column);
+    if (b.size() <= maxBytes)
+        return value(row, column);
+    // Step back over at most three UTF-8 continuation bytes so no character is split.
+    qsizetype cut = maxBytes;
+    for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(b[cut]) & 0xC0) == 0x80; ++i)
+        --cut;
+    b = b.first(cut);
+    if (t == ValueType::Text)
+        return QVariant(QString::fromUtf8(b.data(), b.size()));
+    return QVariant(QByteArray(b.data(), b.size()));
+}
+
 QVariantList ResultSet::rowValues(int row) const
 {
     QVariantList out;

@@ -66,6 +66,9 @@ public:
     QByteArrayView bytes(int row, int column) const;
     // The cell as a value of the column's kind (NULL gives an invalid QVariant).
     QVariant value(int row, int column) const;
+    // The same, but a text or blob longer than maxBytes gives only its first maxBytes (cut before a
+    // character, never inside one): what a grid cell can show of a large value.
+    QVariant valuePrefix(int row, int column, qsizetype maxBytes) const;
     QVariantList rowValues(int row) const;
     // True when the cell holds a number below zero (whatever the column kind).
     bool isNegative(int row, int column) const;

@@ -23,6 +23,7 @@ public:
     QList<QPair<int, int>> unstorableRanges() const;
 
 private:
+    QStringList scanLines(int firstLine, int lastLine, bool clearFirst);
     void markAddresses(const QString &text, long lineStart);
     QStringList markUnstorable(const QString &text, long lineStart);
     QList<QPair<int, int>> ranges(int indicator) const;

@@ -97,6 +97,7 @@ void RichTextWindow::buildToolBars()
     addTool(m_toolBar, "tbRedo", "redo", QStringLiteral("Redo | Reverses the last undo action"), e, [e] { e->redo(); });
     addTool(m_toolBar, "tbPaste", "paste", QStringLiteral("Paste | Aus der Zwischenablage einfügen"), e, [e] { e->paste(); });
 
+    addToolBarBreak(); // the format bar gets a row of its own
     m_formatBar = addToolBar(QStringLiteral("Format"));
     m_formatBar->setObjectName(QStringLiteral("FormatBar"));
     m_fontBox = new QFontComboBox(m_formatBar);

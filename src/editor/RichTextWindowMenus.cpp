@@ -259,19 +259,32 @@ void RichTextWindow::toggleHighlight()
             cursor.beginEditBlock();
             const int start = cursor.selectionStart();
             const int end = cursor.selectionEnd();
-            for (int at = start; at < end; ++at) {
-                QTextCursor one(m_editor->document());
-                one.setPosition(at);
-                one.setPosition(at + 1, QTextCursor::KeepAnchor);
-                QTextCharFormat format = one.charFormat();
-                format.clearBackground();
-                one.setCharFormat(format);
+            QTextDocument *document = m_editor->document();
+            // Ranges first: changing formats while walking the fragments would reshape them.
+            struct Part { int from; int to; QTextCharFormat format; };
+            QList<Part> parts;
+            for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    const int from = qMax(start, fragment.position());
+                    const int to = qMin(end, fragment.position() + fragment.length());
+                    if (from < to)
+                        parts.append({from, to, fragment.charFormat()});
+                }
+            }
+            for (Part &part : parts) {
+                QTextCursor range(document);
+                range.setPosition(part.from);
+                range.setPosition(part.to, QTextCursor::KeepAnchor);
+                part.format.clearBackground();
+                range.setCharFormat(part.format);
             }
             cursor.endEditBlock();
+        } else {
+            QTextCharFormat typing = m_editor->currentCharFormat();
+            typing.clearBackground();
+            m_editor->setCurrentCharFormat(typing);
         }
-        QTextCharFormat typing = m_editor->currentCharFormat();
-        typing.clearBackground();
-        m_editor->setCurrentCharFormat(typing);
         return;
     }
     QTextCharFormat format;

@@ -362,6 +362,37 @@ private Q_SLOTS:
         QCOMPARE(window.editor()->toPlainText(), left);
     }
 
+    void highlightGoesOffWithoutTouchingOtherFormats()
+    {
+        RichTextWindow window(&prompts);
+        QTextEdit *editor = window.editor();
+        editor->setPlainText(QStringLiteral("eins zwei drei"));
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(5);
+        cursor.setPosition(9, QTextCursor::KeepAnchor);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.mergeCharFormat(bold);
+        cursor.setPosition(0);
+        cursor.setPosition(9, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        QAction *highlight = window.findChild<QAction *>(QStringLiteral("tbHighlight"));
+        auto formatAt = [editor](int position) {
+            QTextCursor at(editor->document());
+            at.setPosition(position + 1);
+            return at.charFormat();
+        };
+        highlight->trigger();
+        QCOMPARE(formatAt(2).background().color(), QColor(Qt::yellow));
+        QCOMPARE(formatAt(7).background().color(), QColor(Qt::yellow));
+        QCOMPARE(formatAt(11).background().style(), Qt::NoBrush);
+        highlight->trigger();
+        QCOMPARE(formatAt(2).background().style(), Qt::NoBrush);
+        QCOMPARE(formatAt(7).background().style(), Qt::NoBrush);
+        QVERIFY(formatAt(7).fontWeight() >= QFont::Bold);
+        QVERIFY(formatAt(2).fontWeight() < QFont::Bold);
+    }
+
     void saveAsAndLoadRoundTrip_data()
     {
         QTest::addColumn<QString>("name");

@@ -89,7 +89,9 @@ void ParagraphSettings::applyTo(QTextBlockFormat *format) const
     format->setTextIndent(cmToPixels(firstLineCm));
     format->setTopMargin(ptToPixels(beforePt));
     format->setBottomMargin(ptToPixels(afterPt));
-    switch (lineSpacing) {
+    // A measure of nothing would fold the lines onto each other: that is single spacing.
+    const LineSpacing kind = (lineSpacing >= LineSpacing::AtLeast && at <= 0) ? LineSpacing::Single : lineSpacing;
+    switch (kind) {
     case LineSpacing::Single: format->setLineHeight(100, QTextBlockFormat::SingleHeight); break;
     case LineSpacing::OneAndHalf: format->setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
     case LineSpacing::Double: format->setLineHeight(200, QTextBlockFormat::ProportionalHeight); break;
@@ -192,4 +194,9 @@ void ParagraphDialog::lineSpacingChosen()
     const bool points = kind == ParagraphSettings::LineSpacing::AtLeast || kind == ParagraphSettings::LineSpacing::Exactly;
     m_at->setEnabled(lines || points);
     m_at->setSuffix(points ? QStringLiteral(" pt") : QString());
+    // A measure to start from (one line, or 12 pt) when there is none or its unit changed.
+    if ((lines || points) && (m_at->value() <= 0 || lines != m_atInLines))
+        m_at->setValue(lines ? 1 : 12);
+    m_atInLines = lines;
+
 }

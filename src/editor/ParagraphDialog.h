@@ -47,4 +47,5 @@ private:
     QComboBox *m_lineSpacing;
     QDoubleSpinBox *m_at;
     QComboBox *m_alignment;
+    bool m_atInLines = false; // whether "an" counts lines (else points)
 };

@@ -225,6 +225,36 @@ private Q_SLOTS:
         QCOMPARE(editor->document()->begin().blockFormat().leftMargin(), 96.0);
     }
 
+    void lineSpacingMeasureFollowsItsKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("height");
+        QTest::newRow("Einfach") << "Einfach" << int(QTextBlockFormat::SingleHeight) << 100.0;
+        QTest::newRow("1,5 Zeilen") << "1,5 Zeilen" << int(QTextBlockFormat::ProportionalHeight) << 150.0;
+        QTest::newRow("Doppelt") << "Doppelt" << int(QTextBlockFormat::ProportionalHeight) << 200.0;
+        QTest::newRow("Mindestens: 12 pt") << "Mindestens" << int(QTextBlockFormat::MinimumHeight) << 16.0;
+        // Coming from a measure in points, "Mehrfach" starts at one line, not at 12 lines.
+        QTest::newRow("Mehrfach: 1 line") << "Mehrfach" << int(QTextBlockFormat::ProportionalHeight) << 100.0;
+    }
+    void lineSpacingMeasureFollowsItsKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, type);
+        QFETCH(double, height);
+        editor->setPlainText(QStringLiteral("eins"));
+        RichTextDialogRunner::setRunner([&kind](QDialog *d) {
+            auto *spacing = child<QComboBox>(d, "ComboZeilenAbstand");
+            spacing->setCurrentText(QStringLiteral("Genau"));
+            spacing->setCurrentText(kind);
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(RichTextCommands::editParagraph(editor.get(), nullptr));
+        const QTextBlockFormat f = editor->document()->begin().blockFormat();
+        QCOMPARE(f.lineHeightType(), type);
+        QCOMPARE(f.lineHeight(), height);
+    }
+
     void tabDialogTexts_data()
     {
         QTest::addColumn<QString>("name");

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FakeEditorDialogs.h"
 #include "PromptRecorder.h"
+#include "RichTextCommands.h"
 #include "RichTextDialogRunner.h"
 #include "RichTextPrinter.h"
 #include "RichTextWindow.h"
@@ -269,18 +270,34 @@ private Q_SLOTS:
     {
         QTextDocument caller;
         fillCaller(&caller);
-        const bool saved = edit(&caller, [](RichTextWindow *window) {
+        QVERIFY(dir.isValid());
+        const QString png = dir.filePath(QStringLiteral("neu.png"));
+        QImage added(30, 10, QImage::Format_RGB32);
+        added.fill(Qt::blue);
+        QVERIFY(added.save(png));
+        QImage shown;
+        const bool saved = edit(&caller, [&shown, &png](RichTextWindow *window) {
             QTextEdit *editor = window->editor();
+            // The copy shows the description's pictures too (and saves or prints them).
+            shown = qvariant_cast<QImage>(editor->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("rtfpicture:1"))));
             QTextCursor cursor(editor->document());
             cursor.movePosition(QTextCursor::End);
             QTextCharFormat bold;
             bold.setFontWeight(QFont::Bold);
             cursor.insertText(QStringLiteral(" fett"), bold);
+            window->editor()->moveCursor(QTextCursor::Start);
+            QVERIFY(RichTextCommands::insertPictureFile(window->editor(), png));
             item(window, QStringLiteral("&speichern und verlassen"))->trigger();
         });
         QVERIFY(saved);
+        QCOMPARE(shown.size(), QSize(12, 8));
         QVERIFY(prompts.entries.isEmpty()); // leaving by saving asks nothing
-        QCOMPARE(caller.toPlainText(), QStringLiteral("Überschrift\nText mit Bild \uFFFC fett"));
+        QCOMPARE(caller.toPlainText(), QStringLiteral("\uFFFCÜberschrift\nText mit Bild \uFFFC fett"));
+        // A picture inserted in the window comes back with its image.
+        QTextCursor first(&caller);
+        first.setPosition(1);
+        const QUrl addedName(first.charFormat().toImageFormat().name());
+        QCOMPARE(qvariant_cast<QImage>(caller.resource(QTextDocument::ImageResource, addedName)).size(), QSize(30, 10));
         QCOMPARE(caller.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QTextCursor at(&caller);
         at.movePosition(QTextCursor::End);

@@ -1,4 +1,5 @@
 // Program entry: guard first, then the application, the main window and the event loop.
+#include "AppFonts.h"
 #include "FrmlMain.h"
 #include "Unit_Mutext.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         QApplication app(argc, argv);
+        AppFonts::registerDesignedFaces();
         TForm1 form;
         if (!form.terminationRequested()) {
             form.show();

@@ -58,7 +58,7 @@ QWidget *TForm1::buildLibraryControls(QWidget *panel, QWidget *editorPane)
     panelCaption(QStringLiteral("LMDLabel2"), QStringLiteral("Auswahl"), arial, QStringLiteral("grey"), panel)
         ->setGeometry(8, 39, 57, 19);
     panelCaption(QStringLiteral("Label1"), QStringLiteral("Sortierung"), font(), QStringLiteral("black"), panel)
-        ->setGeometry(368, 8, 58, 13);
+        ->setGeometry(368, 8, 48, 13);
 
     wwDBLookupCombo_BefehlsAuswahl = new StatementChooser(Tbl_SQLDatenbank, panel);
     wwDBLookupCombo_BefehlsAuswahl->setGeometry(97, 37, 552, 24);

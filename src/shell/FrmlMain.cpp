@@ -157,7 +157,8 @@ QWidget *TForm1::createTopPanel()
 
     ColumnComboBoxAliase = new AliasChooser(panel);
     ColumnComboBoxAliase->setGeometry(97, 73, 552, 22);
-    QFont aliasFont = font();
+    // The window's face has no 16-pixel size; the panel's other face has.
+    QFont aliasFont(QStringLiteral("Arial"));
     aliasFont.setPixelSize(16);
     ColumnComboBoxAliase->setFont(aliasFont);
     QPalette aliasPalette = ColumnComboBoxAliase->palette();

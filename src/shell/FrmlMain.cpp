@@ -117,6 +117,7 @@ void TForm1::buildComponents()
     createResultPane();
     arrangePanes(panel, editorPane);
     createStatusBar();
+    fitCaptions();
     setDesignedTabOrder();
 }
 
@@ -286,6 +287,21 @@ void TForm1::setDesignedTabOrder()
         if (previous)
             setTabOrder(previous, w);
         previous = w;
+    }
+}
+
+// A face standing in for a missing designed one may be wider: its captions then grow to the right
+// instead of being cut off. With the designed faces every caption keeps its designed width.
+void TForm1::fitCaptions()
+{
+    for (QLabel *label : Panel1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QFontMetrics metrics(label->font());
+        int needed = 0;
+        for (const QString &line : label->text().split(u'\n'))
+            needed = qMax(needed, metrics.horizontalAdvance(line));
+        needed += label->width() - label->contentsRect().width();
+        if (needed > label->width())
+            label->resize(needed, label->height());
     }
 }
 

@@ -186,6 +186,7 @@ public:
 
 private:
     void setDesignedTabOrder();
+    void fitCaptions();
     // Read when the controls are loaded, written when the window is destroyed.
     void readGeometry();
     void writeGeometry();

@@ -17,6 +17,7 @@
 #include "SplitterPanel.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
@@ -266,6 +267,17 @@ private slots:
         QCOMPARE(form->LMDSplitterPanel1->barPercents(), (QList<int>{bar1, 62, 50}));
         QCOMPARE(form->AdvCodeList1->width(), 300);
         QCOMPARE(form->LMDSplitterPanel1->barPosition(1), qRound(form->LMDSplitterPanel1->width() * bar1 / 100.0));
+    }
+
+    void storedPlacementPastTheDesktopIsMovedBack()
+    {
+        Window f;
+        const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+        const GeometryStores stores(f.suite().root() + QStringLiteral("/geometry"));
+        // 50 pixels past the right edge, inside at the bottom.
+        stores.writePlacement({true, QRect(desktop.right() + 1 + 50 - 600, desktop.top() + 20, 600, 400), false});
+        TForm1 &form = f.create();
+        QCOMPARE(form.geometry(), QRect(desktop.right() + 1 - 600, desktop.top() + 20, 600, 400));
     }
 
     void listWidthNeverPressedWritesNothing()

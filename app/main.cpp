@@ -1,4 +1,5 @@
 // Program entry: guard first, then the application, the main window and the event loop.
+#include "AppFonts.h"
 #include "FrmlMain.h"
 #include "QtGermanTexts.h"
 #include "Unit_Mutext.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     {
         QApplication app(argc, argv);
         QtGermanTexts::install(&app);
+        AppFonts::registerDesignedFaces();
         TForm1 form;
         if (!form.terminationRequested()) {
             form.show();

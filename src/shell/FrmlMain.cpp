@@ -5,6 +5,7 @@
 #include "AdsQuery.h"
 #include "AliasChooser.h"
 #include "Banner.h"
+#include "BevelPanel.h"
 #include "DBAdvMemo.h"
 #include "DataSource.h"
 #include "EditorCommands.h"
@@ -12,8 +13,14 @@
 #include "MessagePanel.h"
 #include "OfficeStatusBar.h"
 #include "ResultView.h"
+#include "SearchEntry.h"
+#include "SnippetList.h"
+#include "SortChooser.h"
 #include "SnippetModel.h"
+#include "SplitterPanel.h"
 #include "SqlStyler.h"
+#include "StatementChooser.h"
+#include "StatementNavigator.h"
 #include "StatementRunner.h"
 #include "StatementTable.h"
 #include "WaveList.h"
@@ -26,10 +33,14 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSlider>
-#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+const QColor kPaleYellow(0xFF, 0xFF, 0xE6);
 
 QFont arialBold16()
 {
@@ -74,11 +85,14 @@ TForm1::TForm1(const TForm1Startup &startup, QWidget *parent)
     buildComponents();
     m_sounds = startup.sounds ? startup.sounds : static_cast<SoundPlayer *>(LMDWaveList1);
     wireComponents();
+    // The stored geometry is read once the controls exist, before the creation sequence.
+    readGeometry();
     FormCreate();
 }
 
 TForm1::~TForm1()
 {
+    writeGeometry();
     // The table holds the library connection's database: it goes before the connections do.
     Tbl_SQLDatenbank->detachLink(DBAdvMemo1);
     delete Tbl_SQLDatenbank;
@@ -90,6 +104,10 @@ void TForm1::buildComponents()
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
+    // The background is the button face.
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
+    setPalette(windowPalette);
     resize(1208, 707);
 
     createDataComponents();
@@ -99,6 +117,8 @@ void TForm1::buildComponents()
     createResultPane();
     arrangePanes(panel, editorPane);
     createStatusBar();
+    fitCaptions();
+    setDesignedTabOrder();
 }
 
 // The components without a place on screen: sounds, connections, table, queries, styler, list.
@@ -131,14 +151,21 @@ void TForm1::createDataComponents()
 // Upper panel: the choosers, the label field and the execute button.
 QWidget *TForm1::createTopPanel()
 {
-    auto *panel = new QWidget(this);
+    auto *panel = new BevelPanel(QColor(0xC6, 0xDD, 0xFA), this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(145);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("#Panel1 { background: #C6DDFA; }"));
+    Panel1 = panel;
 
     ColumnComboBoxAliase = new AliasChooser(panel);
     ColumnComboBoxAliase->setGeometry(97, 73, 552, 22);
+    // The window's face has no 16-pixel size; the panel's other face has.
+    QFont aliasFont(QStringLiteral("Arial"));
+    aliasFont.setPixelSize(16);
+    ColumnComboBoxAliase->setFont(aliasFont);
+    QPalette aliasPalette = ColumnComboBoxAliase->palette();
+    aliasPalette.setColor(QPalette::Button, kPaleYellow);
+    aliasPalette.setColor(QPalette::Base, kPaleYellow);
+    ColumnComboBoxAliase->setPalette(aliasPalette);
     EditBezeichnung = new QLineEdit(panel);
     EditBezeichnung->setObjectName(QStringLiteral("EditBezeichnung"));
     EditBezeichnung->setGeometry(97, 104, 592, 27);
@@ -146,6 +173,8 @@ QWidget *TForm1::createTopPanel()
     EditBezeichnung->setStyleSheet(QStringLiteral("QLineEdit { color: maroon; background: #FFFFE6; }"));
     BtnSQLausfuehren = new QPushButton(QStringLiteral("SQL - ausführen"), panel);
     BtnSQLausfuehren->setObjectName(QStringLiteral("BtnSQLausfuehren"));
+    BtnSQLausfuehren->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    BtnSQLausfuehren->setIconSize(QSize(24, 24));
     buildSearchControls(panel);
     BtnSQLausfuehren->setGeometry(950, 11, 255, 128);
     BtnSQLausfuehren->setFont(arialBold16());
@@ -155,7 +184,7 @@ QWidget *TForm1::createTopPanel()
         "QPushButton:pressed { background: #A9C8F0; }"));
     // The button keeps its right margin when the window is resized.
     panel->installEventFilter(this);
-    caption(QStringLiteral("LMDLabel4"), QStringLiteral("Aliasname"), panel)->setGeometry(8, 75, 85, 19);
+    caption(QStringLiteral("LMDLabel4"), QStringLiteral("Aliasname"), panel)->setGeometry(8, 75, 70, 19);
     caption(QStringLiteral("LMDLabel1"), QStringLiteral("Bezeichnung"), panel)->setGeometry(8, 110, 87, 19);
     return panel;
 }
@@ -186,6 +215,7 @@ QWidget *TForm1::createEditorPane(QWidget *toolBarPanel)
     auto *editorSide = new QWidget(pane1);
     auto *editorSideLayout = new QHBoxLayout(editorSide);
     editorSideLayout->setContentsMargins(0, 0, 0, 0);
+    editorSideLayout->setSpacing(0);
     editorSideLayout->addWidget(Slider1);
     editorSideLayout->addWidget(DBAdvMemo1, 1);
     pane1Layout->addWidget(buildSnippetList(editorSide), 1);
@@ -203,35 +233,81 @@ void TForm1::createResultPane()
     ResultPane->setPrompts(m_prompts);
 }
 
-// The panel on top; below it the editor over the result view, beside them the message panel.
+// The panel on top, the four panes below it, the status bar at the bottom.
 void TForm1::arrangePanes(QWidget *panel, QWidget *editorPane)
 {
-    auto *leftColumn = new QSplitter(Qt::Vertical);
-    leftColumn->addWidget(buildLibraryControls(panel, editorPane));
-    leftColumn->addWidget(ResultPane);
-    auto *rightColumn = new QSplitter(Qt::Vertical);
-    rightColumn->addWidget(createDescriptionPane());
-    rightColumn->addWidget(MessageMemo);
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->setObjectName(QStringLiteral("LMDSplitterPanel1"));
-    splitter->addWidget(leftColumn);
-    splitter->addWidget(rightColumn);
-    splitter->setSizes({790, 210});
-    leftColumn->setSizes({620, 380});
+    LMDSplitterPanel1 = new SplitterPanel;
+    LMDSplitterPanel1->setPaneWidget(1, buildLibraryControls(panel, editorPane));
+    LMDSplitterPanel1->setPaneWidget(2, createDescriptionPane());
+    LMDSplitterPanel1->setPaneWidget(3, MessageMemo);
+    // The result view's strips: navigation buttons at the right, record labels along the bottom.
+    ResultPane->NavKarteiFirst->parentWidget()->setObjectName(QStringLiteral("LMDPanelFill1"));
+    ResultPane->LMDDBInformationLabel1->parentWidget()->setObjectName(QStringLiteral("LMDPanelFill2"));
+    LMDSplitterPanel1->setPaneWidget(4, ResultPane);
+    connect(LMDSplitterPanel1, &SplitterPanel::splitChanged, this, &TForm1::LMDSplitterPanel1SplitChange);
 
     auto *central = new QWidget(this);
     auto *centralLayout = new QVBoxLayout(central);
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
     centralLayout->addWidget(panel);
-    centralLayout->addWidget(splitter, 1);
+    centralLayout->addWidget(LMDSplitterPanel1, 1);
     setCentralWidget(central);
 }
 
 void TForm1::createStatusBar()
 {
     AdvOfficeStatusBar1 = new OfficeStatusBar(this);
+    AdvOfficeStatusBar1->setClock(m_startup.clock);
     setStatusBar(AdvOfficeStatusBar1);
+}
+
+// The order of the upper panel's controls, then pane by pane.
+void TForm1::setDesignedTabOrder()
+{
+    const auto firstStop = [](QWidget *w) -> QWidget * {
+        if (!w || (w->focusPolicy() & Qt::TabFocus))
+            return w;
+        for (QWidget *child : w->findChildren<QWidget *>()) {
+            if (child->focusPolicy() & Qt::TabFocus)
+                return child;
+        }
+        return nullptr;
+    };
+    const QList<QWidget *> order = {
+        ColumnComboBoxAliase, wwDBLookupCombo_BefehlsAuswahl, EditBezeichnung, Edit_Suchbegriff,
+        BtnSQLausfuehren, wwKeyCombo1, AdvGlowButton1,
+        DBAdvMemo1, firstStop(DBAdvGlowNavigator1), AdvCodeList1, Slider1,
+        firstStop(LMDSplitterPanel1->pane(2)), MessageMemo, ResultPane->DBGrid1,
+    };
+    QWidget *previous = nullptr;
+    for (QWidget *w : order) {
+        if (!w)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+// A face standing in for a missing designed one may be wider: its captions then grow to the right
+// instead of being cut off. With the designed faces every caption keeps its designed width.
+void TForm1::fitCaptions()
+{
+    for (QLabel *label : Panel1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QFontMetrics metrics(label->font());
+        int needed = 0;
+        for (const QString &line : label->text().split(u'\n'))
+            needed = qMax(needed, metrics.horizontalAdvance(line));
+        needed += label->width() - label->contentsRect().width();
+        if (needed > label->width())
+            label->resize(needed, label->height());
+    }
+}
+
+void TForm1::LMDSplitterPanel1SplitChange(int)
+{
+    // Moving a bar starts nothing.
 }
 
 void TForm1::wireComponents()

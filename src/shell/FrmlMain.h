@@ -3,6 +3,7 @@
 // close sequences, and forwards each handler to the area that does the work.
 
 #include "Result.h"
+#include "WindowPlacement.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -20,6 +21,9 @@ class AliasChooser;
 class DataSource;
 class EditorCommands;
 class FullTextSearch;
+class GeometryStores;
+class ListSplitter;
+class SplitterPanel;
 class EditorDialogs;
 class DBAdvMemo;
 class MessagePanel;
@@ -55,6 +59,7 @@ struct TForm1Startup
     // the system clock (the code of the day).
     AccessCodePrompt *accessCodePrompt = nullptr;
     std::function<QDateTime()> clock;
+    QString geometryFolder;           // empty: the stores in the user's configuration folder
 
     static TForm1Startup fromApplication();
 };
@@ -171,6 +176,21 @@ public:
     void Edit_SuchbegriffDblClick();
     void VolltextsucheAusfuehren();
     void DBGrid1DblClick();
+
+    // The window's layout and its geometry kept between runs (FrmlMain.cpp, FrmlMainGeometry.cpp).
+    QWidget *Panel1 = nullptr;
+    SplitterPanel *LMDSplitterPanel1 = nullptr;
+    ListSplitter *AdvSplitter1 = nullptr;
+    void LMDSplitterPanel1SplitChange(int bar);
+    GeometryStores geometryStores() const;
+
+private:
+    void setDesignedTabOrder();
+    void fitCaptions();
+    // Read when the controls are loaded, written when the window is destroyed.
+    void readGeometry();
+    void writeGeometry();
+    ListWidthMemory m_listWidth;
 
 private:
     // Places the search caption and entry in the upper panel.

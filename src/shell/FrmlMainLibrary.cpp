@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,7 +59,7 @@ QWidget *TForm1::buildLibraryControls(QWidget *panel, QWidget *editorPane)
     panelCaption(QStringLiteral("LMDLabel2"), QStringLiteral("Auswahl"), arial, QStringLiteral("grey"), panel)
         ->setGeometry(8, 39, 57, 19);
     panelCaption(QStringLiteral("Label1"), QStringLiteral("Sortierung"), font(), QStringLiteral("black"), panel)
-        ->setGeometry(368, 8, 58, 13);
+        ->setGeometry(368, 8, 48, 13);
 
     wwDBLookupCombo_BefehlsAuswahl = new StatementChooser(Tbl_SQLDatenbank, panel);
     wwDBLookupCombo_BefehlsAuswahl->setGeometry(97, 37, 552, 24);
@@ -79,6 +80,7 @@ QWidget *TForm1::buildLibraryControls(QWidget *panel, QWidget *editorPane)
     AdvGlowButton1 = new QPushButton(QStringLiteral("Kopiere SQL - Befehl --> Rich"), panel);
     AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
     AdvGlowButton1->setGeometry(695, 85, 246, 53);
+    AdvGlowButton1->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     AdvGlowButton1->setStyleSheet(BtnSQLausfuehren->styleSheet());
 
     // Pane 1 gets the navigator strip AdvPanel1 along its bottom.

@@ -2,26 +2,24 @@
 #include "FrmlMain.h"
 
 #include "DBAdvMemo.h"
+#include "ListSplitter.h"
 #include "SnippetList.h"
 #include "SnippetModel.h"
 #include "SqlStyler.h"
 
 #include <QSlider>
-#include <QSplitter>
 
 QWidget *TForm1::buildSnippetList(QWidget *editorSide)
 {
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->setObjectName(QStringLiteral("AdvSplitter1"));
-    splitter->setHandleWidth(10);
-    splitter->setChildrenCollapsible(false);
+    auto *splitter = new ListSplitter;
+    AdvSplitter1 = splitter;
     AdvCodeList1 = new SnippetList(splitter);
     AdvCodeList1->setBlocks(AdvCodeList1Blocks);
     AdvCodeList1->setStyler(AdvSQLMemoStyler1);
     splitter->addWidget(AdvCodeList1);
     splitter->addWidget(editorSide);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({205, 800});
+    splitter->setSizes({ListWidthMemory::kDesignWidth, 800});
 
     Slider1->setToolTip(QStringLiteral("Höhe der CodeListe einstellen"));
     Slider1->setTickInterval(10);

@@ -17,10 +17,14 @@ OfficeStatusBar::OfficeStatusBar(QWidget *parent)
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);
+    // Light panel look: a border line on top, the gradient fill, a splitter line before each panel.
     setStyleSheet(QStringLiteral(
-        "QStatusBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #C6DDFA, stop:1 #82A9E2); }"
-        "QStatusBar::item { border: 1px solid #8DB2E3; }"
-        "QLabel { padding: 0 4px; }"));
+        "QStatusBar { border-top: 1px solid #8DB2E3;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #C6DDFA, stop:1 #82A9E2); }"
+        "QStatusBar::item { border: none; }"
+        "QLabel { padding: 0 4px; }"
+        "QLabel#AdvOfficeStatusBar1Panel2, QLabel#AdvOfficeStatusBar1Panel3, QLabel#AdvOfficeStatusBar1Panel4"
+        " { border-left: 1px solid #8DB2E3; }"));
 
     for (int i = 0; i < kPanelCount; ++i) {
         if (i == 1) {
@@ -32,7 +36,8 @@ OfficeStatusBar::OfficeStatusBar(QWidget *parent)
             m_progress->setFormat(QStringLiteral("%p %"));
             m_progress->setFixedWidth(200);
             m_progress->setStyleSheet(QStringLiteral(
-                "QProgressBar { border: 1px solid white; background: transparent; text-align: center; }"));
+                "QProgressBar { border: 1px solid white; background: transparent; text-align: center; }"
+                "QProgressBar::chunk { background: #82A9E2; }"));
             addPermanentWidget(m_progress);
             continue;
         }
@@ -78,9 +83,15 @@ QString OfficeStatusBar::panelPlainText(int index) const
     return doc.toPlainText();
 }
 
+void OfficeStatusBar::setClock(std::function<QDateTime()> clock)
+{
+    m_now = std::move(clock);
+    updateClock();
+}
+
 void OfficeStatusBar::updateClock()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_now ? m_now() : QDateTime::currentDateTime();
     m_panels[3]->setText(now.toString(QStringLiteral("hh:mm:ss")));
     m_panels[4]->setText(now.toString(QStringLiteral("dd.MM.yy")));
 }

@@ -2,7 +2,10 @@
 // The window's status bar AdvOfficeStatusBar1: five panels (markup text, progress, version
 // markup, clock, date), in the light panel look of the window.
 
+#include <QDateTime>
 #include <QStatusBar>
+
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -24,8 +27,13 @@ public:
     // The text a panel shows right now, without markup (clock and date panels included).
     QString panelPlainText(int index) const;
 
-private:
+    // The clock panels 3 and 4 read; empty: the system clock. They follow it once a second.
+    void setClock(std::function<QDateTime()> clock);
     void updateClock();
+    QTimer *clockTimer() const { return m_clock; }
+
+private:
+    std::function<QDateTime()> m_now;
 
     QLabel *m_panels[kPanelCount] = {};
     QProgressBar *m_progress = nullptr;

@@ -7,6 +7,7 @@
 #include "Banner.h"
 #include "DBAdvMemo.h"
 #include "DataSource.h"
+#include "DescriptionEditor.h"
 #include "EditorCommands.h"
 #include "EditorDialogs.h"
 #include "MessagePanel.h"
@@ -81,6 +82,7 @@ TForm1::~TForm1()
 {
     // The table holds the library connection's database: it goes before the connections do.
     Tbl_SQLDatenbank->detachLink(DBAdvMemo1);
+    Tbl_SQLDatenbank->detachLink(wwDBRichEdit1);
     delete Tbl_SQLDatenbank;
     Tbl_SQLDatenbank = nullptr;
 }

@@ -109,6 +109,8 @@ private Q_SLOTS:
         QCOMPARE(formatAt(doc, QStringLiteral("Grüße")).fontWeight(), int(QFont::Normal));
         QCOMPARE(formatAt(doc, QStringLiteral("rot")).foreground().color(), QColor(255, 0, 0));
         QVERIFY(doc.lastBlock().textList());
+        // The hanging first line is the bullet's place: the item's lines all start at one edge.
+        QCOMPARE(doc.lastBlock().blockFormat().textIndent(), 0.0);
         QCOMPARE(host->editRequests, 0);
         QVERIFY(!editor->isModified());
         QVERIFY(!doc.isUndoAvailable());
@@ -150,6 +152,10 @@ private Q_SLOTS:
         const QByteArray stored = host->stored(0);
         QVERIFY(stored.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
         QCOMPARE(Rtf::plainText(stored), QStringLiteral("Grüße fett rot\nPunkt\nÖl\n"));
+        const Rtf::Document model = Rtf::read(stored);
+        QCOMPARE(model.paragraphs[1].list, Rtf::ListKind::Bullet);
+        QCOMPARE(model.paragraphs[1].firstLineIndent, -360);
+        QCOMPARE(model.paragraphs[1].leftIndent, 720);
         QCOMPARE(text(), QStringLiteral("Grüße fett rot\nPunkt\nÖl"));
         QCOMPARE(formatAt(*editor->document(), QStringLiteral("fett")).fontWeight(), int(QFont::Bold));
         QVERIFY(!editor->isModified());

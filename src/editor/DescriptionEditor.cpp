@@ -26,7 +26,12 @@ DescriptionEditor::DescriptionEditor(QWidget *parent)
     SpellCheck::attach(this);
 }
 
-DescriptionEditor::~DescriptionEditor() = default;
+DescriptionEditor::~DescriptionEditor()
+{
+    // The document outlives this part of the object: its last signals must not reach the table.
+    disconnect(document(), nullptr, this, nullptr);
+    m_host = nullptr;
+}
 
 void DescriptionEditor::applySettings()
 {

@@ -108,7 +108,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Timing load, setHtml, save, toHtml;
+    Timing load, setHtml, save, toHtml, toModel, write;
     for (int i = 0; i < runs; ++i) {
         load.ms.push_back(elapsedMs([&] { editor.reloadFromField(rtf); }));
         setHtml.ms.push_back(elapsedMs([&] { baseline.document()->setHtml(html); }));
@@ -116,6 +116,9 @@ int main(int argc, char **argv)
         save.ms.push_back(elapsedMs([&] { out = editor.contentForPost(); }));
         QString outHtml;
         toHtml.ms.push_back(elapsedMs([&] { outHtml = baseline.document()->toHtml(); }));
+        Rtf::Document saved;
+        toModel.ms.push_back(elapsedMs([&] { saved = RtfTextDocument::toModel(*editor.document()); }));
+        write.ms.push_back(elapsedMs([&] { out = Rtf::write(saved); }));
         if (out != rtf) {
             std::fprintf(stderr, "saving changed the description\n");
             return 1;
@@ -129,5 +132,8 @@ int main(int argc, char **argv)
                 "base med", "ratio", "goal");
     row("load: reloadFromField / setHtml", load, setHtml, 1.5);
     row("save: contentForPost / toHtml", save, toHtml, 1.5);
+    // Where saving spends its time, for whoever makes it faster.
+    std::printf("%-34s %9.2f %9.2f\n", "  of it: document to model", toModel.min(), toModel.median());
+    std::printf("%-34s %9.2f %9.2f\n", "  of it: model to RTF", write.min(), write.median());
     return 0;
 }

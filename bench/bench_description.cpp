@@ -82,9 +82,10 @@ double elapsedMs(const std::function<void()> &work)
 
 void row(const char *measure, const Timing &ours, const Timing &base, double goal)
 {
+    // The median decides; the ratio of the minimums shows the cost without the machine's noise.
     const double ratio = ours.median() / base.median();
-    std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %7.2fx  <= %.1fx  %s\n", measure, ours.min(), ours.median(),
-                base.min(), base.median(), ratio, goal, ratio <= goal ? "pass" : "FAIL");
+    std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %7.2fx %7.2fx  <= %.1fx  %s\n", measure, ours.min(), ours.median(),
+                base.min(), base.median(), ours.min() / base.min(), ratio, goal, ratio <= goal ? "pass" : "FAIL");
 }
 
 } // namespace
@@ -109,13 +110,24 @@ int main(int argc, char **argv)
     }
 
     Timing load, setHtml, save, toHtml, toModel, write;
+    // Each pair runs in turn first and second, so neither side always meets caches the other
+    // has just filled or emptied.
+    const auto pair = [](int i, const std::function<void()> &first, const std::function<void()> &second) {
+        if (i % 2 == 0) {
+            first();
+            second();
+        } else {
+            second();
+            first();
+        }
+    };
     for (int i = 0; i < runs; ++i) {
-        load.ms.push_back(elapsedMs([&] { editor.reloadFromField(rtf); }));
-        setHtml.ms.push_back(elapsedMs([&] { baseline.document()->setHtml(html); }));
+        pair(i, [&] { load.ms.push_back(elapsedMs([&] { editor.reloadFromField(rtf); })); },
+             [&] { setHtml.ms.push_back(elapsedMs([&] { baseline.document()->setHtml(html); })); });
         QByteArray out;
-        save.ms.push_back(elapsedMs([&] { out = editor.contentForPost(); }));
         QString outHtml;
-        toHtml.ms.push_back(elapsedMs([&] { outHtml = baseline.document()->toHtml(); }));
+        pair(i, [&] { save.ms.push_back(elapsedMs([&] { out = editor.contentForPost(); })); },
+             [&] { toHtml.ms.push_back(elapsedMs([&] { outHtml = baseline.document()->toHtml(); })); });
         Rtf::Document saved;
         toModel.ms.push_back(elapsedMs([&] { saved = RtfTextDocument::toModel(*editor.document()); }));
         write.ms.push_back(elapsedMs([&] { out = Rtf::write(saved); }));
@@ -128,8 +140,8 @@ int main(int argc, char **argv)
     std::printf("description: %lld bytes RTF, %lld bytes HTML, %lld paragraphs, %d runs each\n",
                 static_cast<long long>(rtf.size()), static_cast<long long>(html.toUtf8().size()),
                 static_cast<long long>(model.paragraphs.size()), runs);
-    std::printf("%-34s %9s %9s %9s %9s %8s  %s\n", "measure (ms)", "ours min", "ours med", "base min",
-                "base med", "ratio", "goal");
+    std::printf("%-34s %9s %9s %9s %9s %8s %8s  %s\n", "measure (ms)", "ours min", "ours med", "base min",
+                "base med", "min/min", "med/med", "goal");
     row("load: reloadFromField / setHtml", load, setHtml, 1.5);
     row("save: contentForPost / toHtml", save, toHtml, 1.5);
     // Where saving spends its time, for whoever makes it faster.

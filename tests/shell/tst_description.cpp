@@ -13,6 +13,7 @@
 #include "StatementTable.h"
 #include "TestSupport.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -136,6 +137,23 @@ private Q_SLOTS:
         editor()->reloadFromField(stored);
         verifyFormatting(*editor()->document());
         QCOMPARE(table().fieldAsString(QStringLiteral("SUCHBEGRIFF")), QStringLiteral("Alpha"));
+    }
+
+    void refusedPostKeepsTypedDescription()
+    {
+        editor()->setFocus();
+        QTest::keyClicks(editor(), QStringLiteral("bleibt "));
+        form->EditBezeichnung->setText(QStringLiteral("Beta")); // a label another statement has
+        click(StatementNavigator::Post);
+        QCOMPARE(table().state(), StatementTable::State::Edit);
+        QVERIFY(shown().startsWith(QStringLiteral("bleibt Umsätze")));
+        QVERIFY(editor()->isModified());
+        verifyFormatting(*editor()->document());
+
+        form->EditBezeichnung->setText(QStringLiteral("Alpha neu"));
+        click(StatementNavigator::Post);
+        QCOMPARE(table().state(), StatementTable::State::Browse);
+        QVERIFY(Rtf::plainText(table().fieldAsBytes(kDescription)).startsWith(QStringLiteral("bleibt Umsätze")));
     }
 
     void cancelMoveAndRefreshReload()

@@ -280,7 +280,9 @@ void DescriptionEditor::setShowFormattingMarks(bool on)
 bool DescriptionEditor::openEditorWindow()
 {
     const std::unique_ptr<QTextDocument> copy(document()->clone());
-    if (!RichTextWindow::editDocument(copy.get(), m_prompts, this))
+    const bool takeBack = m_editorWindow ? m_editorWindow(copy.get())
+                                         : RichTextWindow::editDocument(copy.get(), m_prompts, this);
+    if (!takeBack)
         return false;
     return asUserChange([&] {
         RtfTextDocument::fill(document(), RtfTextDocument::toModel(*copy));

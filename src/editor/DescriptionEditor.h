@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <utility>
 
 class QMenu;
 class UserPrompts;
@@ -47,6 +48,9 @@ public:
     // "Editor aufrufen": edits a copy in the "Edit Rich Text" window; a copy taken back there
     // replaces the content as a user change. False when nothing changed.
     bool openEditorWindow();
+    // Stands in for the window (tests): edits the copy, true when it is to be taken back.
+    using EditorWindow = std::function<bool(QTextDocument *copy)>;
+    void setEditorWindow(EditorWindow window) { m_editorWindow = std::move(window); }
 
     // Runs `edit` as one user change when the host grants edit state; false when refused.
     bool asUserChange(const std::function<void()> &edit);
@@ -78,6 +82,7 @@ private:
     bool m_asking = false;       // requestEdit runs inside a document signal
     bool m_hasPendingReload = false;
     QByteArray m_pendingReload;
+    EditorWindow m_editorWindow;
 };
 
 // One user change on the description editor: asks the host for edit state when it opens.

@@ -291,6 +291,47 @@ private Q_SLOTS:
         QCOMPARE(host->editRequests, 1);
     }
 
+    void editorWindowResultIsUserChange_data()
+    {
+        QTest::addColumn<bool>("takeBack");
+        QTest::addColumn<bool>("acceptEdit");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("taken back") << true << true << true;
+        QTest::newRow("left without saving") << false << true << false;
+        QTest::newRow("taken back, edit refused") << true << false << false;
+    }
+
+    void editorWindowResultIsUserChange()
+    {
+        QFETCH(bool, takeBack);
+        QFETCH(bool, acceptEdit);
+        QFETCH(bool, changed);
+        host->acceptEdits = acceptEdit;
+        int opened = 0;
+        bool copyFormatted = false;
+        editor->setEditorWindow([&](QTextDocument *copy) {
+            ++opened;
+            copyFormatted = formatAt(*copy, QStringLiteral("fett")).fontWeight() == QFont::Bold;
+            QTextCursor cursor(copy);
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral(" neu"));
+            return takeBack;
+        });
+        const QString before = text();
+        QCOMPARE(editor->openEditorWindow(), changed);
+        QCOMPARE(opened, 1);
+        QVERIFY(copyFormatted); // the window works on a copy with the description's formatting
+        QCOMPARE(host->editRequests, takeBack ? 1 : 0); // asked only for taking the copy back
+        QCOMPARE(text(), changed ? before + QStringLiteral(" neu") : before);
+        QCOMPARE(editor->isModified(), changed);
+        QCOMPARE(formatAt(*editor->document(), QStringLiteral("fett")).fontWeight(), int(QFont::Bold));
+        if (changed) {
+            host->post();
+            QCOMPARE(Rtf::plainText(host->stored(0)), QStringLiteral("Grüße fett rot\nPunkt neu\n"));
+            QVERIFY(editor->document()->lastBlock().textList());
+        }
+    }
+
     void viewTogglesFormattingMarks()
     {
         const std::unique_ptr<QMenu> menu(editor->createDescriptionMenu(editor.get()));

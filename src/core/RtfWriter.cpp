@@ -18,6 +18,7 @@ public:
     QByteArray run()
     {
         collectTables();
+        m_out.reserve(expectedSize());
         m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
@@ -48,6 +49,18 @@ public:
     }
 
 private:
+    // Text plus a generous allowance for control words: one allocation for most descriptions.
+    qsizetype expectedSize() const
+    {
+        qsizetype size = 1024;
+        for (const Paragraph &paragraph : m_doc.paragraphs) {
+            size += 64;
+            for (const Run &run : paragraph.runs)
+                size += 48 + run.text.size() + (run.picture ? 2 * run.picture->data.size() + 256 : 0);
+        }
+        return size;
+    }
+
     void collectTables()
     {
         for (const Paragraph &paragraph : m_doc.paragraphs) {
@@ -239,19 +252,32 @@ private:
                 m_out += "\\line ";
             } else if (c < 0x20 || c == 0x7F) {
                 // control characters hold no visible text
+            } else if (const int byte = windows1252Byte(c); byte >= 0) {
+                static const char digits[] = "0123456789abcdef";
+                m_out += "\\'";
+                m_out += digits[byte >> 4];
+                m_out += digits[byte & 15];
             } else {
-                const QByteArray byte = CodePage::fromUnicode(QStringView(&c, 1));
-                if (CodePage::toUnicode(byte).at(0) == ch) {
-                    static const char digits[] = "0123456789abcdef";
-                    const auto b = static_cast<unsigned char>(byte.at(0));
-                    m_out += "\\'";
-                    m_out += digits[b >> 4];
-                    m_out += digits[b & 15];
-                } else {
-                    m_out += "\\u" + QByteArray::number(static_cast<qint16>(c)) + '?';
-                }
+                m_out += "\\u" + QByteArray::number(static_cast<qint16>(c)) + '?';
             }
         }
+    }
+
+    // The Windows-1252 byte of a character from 0x80 up, or -1 when the code page lacks it.
+    static int windows1252Byte(char16_t c)
+    {
+        // Built once from the code page itself: 0xA0 to 0xFF are Latin-1, 0x80 to 0x9F its own.
+        static const QHash<char16_t, int> upper = [] {
+            QHash<char16_t, int> table;
+            for (int b = 0x80; b <= 0xFF; ++b) {
+                const char byte = char(b);
+                const QString back = CodePage::toUnicode(QByteArrayView(&byte, 1));
+                if (back.size() == 1 && CodePage::fromUnicode(back) == QByteArrayView(&byte, 1))
+                    table.insert(back.at(0).unicode(), b);
+            }
+            return table;
+        }();
+        return upper.value(c, -1);
     }
 
     const Document &m_doc;

@@ -21,6 +21,10 @@ namespace {
 // QTextDocument lengths are pixels at 96 dpi: 15 twips each.
 constexpr double kTwipsPerPixel = 15.0;
 
+// A list item's hanging first line (twips) is where other writers put the bullet. Qt draws the
+// marker in front of the first line itself, so the item shows without it and keeps it here.
+constexpr int kListHangingProperty = QTextFormat::UserProperty + 1;
+
 double pixels(int twips)
 {
     return twips / kTwipsPerPixel;
@@ -135,7 +139,12 @@ QTextBlockFormat blockFormat(const Rtf::Paragraph &p, double listIndent)
     // The list itself indents its items; the margin keeps the rest of the paragraph's indent.
     bf.setLeftMargin(pixels(p.leftIndent) - listIndent);
     bf.setRightMargin(pixels(p.rightIndent));
-    bf.setTextIndent(pixels(p.firstLineIndent));
+    int firstLine = p.firstLineIndent;
+    if (listIndent > 0 && firstLine < 0) {
+        bf.setProperty(kListHangingProperty, firstLine);
+        firstLine = 0;
+    }
+    bf.setTextIndent(pixels(firstLine));
     bf.setTopMargin(pixels(p.spaceBefore));
     bf.setBottomMargin(pixels(p.spaceAfter));
     if (p.lineMultiple && p.lineSpacing > 0)
@@ -172,6 +181,8 @@ Rtf::Paragraph modelParagraph(const QTextBlock &block, double indentWidth)
     p.leftIndent = twips(left);
     p.rightIndent = twips(bf.rightMargin());
     p.firstLineIndent = twips(bf.textIndent());
+    if (block.textList() && bf.hasProperty(kListHangingProperty))
+        p.firstLineIndent += bf.intProperty(kListHangingProperty);
     p.spaceBefore = twips(bf.topMargin());
     p.spaceAfter = twips(bf.bottomMargin());
     switch (bf.lineHeightType()) {

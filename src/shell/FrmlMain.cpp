@@ -8,6 +8,7 @@
 #include "BevelPanel.h"
 #include "DBAdvMemo.h"
 #include "DataSource.h"
+#include "DescriptionEditor.h"
 #include "EditorCommands.h"
 #include "EditorDialogs.h"
 #include "MessagePanel.h"
@@ -95,6 +96,7 @@ TForm1::~TForm1()
     writeGeometry();
     // The table holds the library connection's database: it goes before the connections do.
     Tbl_SQLDatenbank->detachLink(DBAdvMemo1);
+    Tbl_SQLDatenbank->detachLink(wwDBRichEdit1);
     delete Tbl_SQLDatenbank;
     Tbl_SQLDatenbank = nullptr;
 }

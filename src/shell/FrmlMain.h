@@ -19,6 +19,7 @@ class AliasCatalogue;
 class AdsQuery;
 class AliasChooser;
 class DataSource;
+class DescriptionEditor;
 class EditorCommands;
 class FullTextSearch;
 class GeometryStores;
@@ -101,6 +102,7 @@ public:
     AdsQuery *QRY = nullptr;
     DataSource *DS_QryErgebnis = nullptr;
     ResultView *ResultPane = nullptr; // DBGrid1, its navigation buttons and record labels
+    DescriptionEditor *wwDBRichEdit1 = nullptr; // pane 2, bound to BESCHREIBUNG
 
     SoundPlayer *sounds() const { return m_sounds; }
     UserPrompts *prompts() const { return m_prompts; }

@@ -7,6 +7,7 @@
 #include "AliasChooser.h"
 #include "CodePage.h"
 #include "DBAdvMemo.h"
+#include "DescriptionEditor.h"
 #include "LabelField.h"
 #include "SortChooser.h"
 #include "SoundPlayer.h"
@@ -178,8 +179,9 @@ void TForm1::AdvGlowButton1Click()
         reportFailure(table, m_prompts);
         return;
     }
-    // Plain text replaces the description; a bound description editor is reloaded with it.
-    table.setFieldBytes(QStringLiteral("BESCHREIBUNG"), DBAdvMemo1->contentForPost());
+    // The SQL text replaces the description as plain text; the post stores the editor's RTF.
+    if (!wwDBRichEdit1->replaceWithPlainText(DBAdvMemo1->textLines().join(u'\n')))
+        return;
     if (!table.post())
         reportFailure(table, m_prompts);
 }

@@ -9,9 +9,11 @@
 #include "Banner.h"
 #include "CodePage.h"
 #include "DBAdvMemo.h"
+#include "DescriptionEditor.h"
 #include "FieldLink.h"
 #include "FormFixture.h"
 #include "LabelField.h"
+#include "RtfReader.h"
 #include "SortChooser.h"
 #include "StatementChooser.h"
 #include "StatementKeyModel.h"
@@ -708,26 +710,11 @@ private slots:
         QVERIFY(table(form).edit());
         QVERIFY(table(form).setFieldBytes(QStringLiteral("BESCHREIBUNG"), "{\\rtf1 alt}"));
         QVERIFY(table(form).post());
-        // A description editor bound to the field, holding an unsaved change of its own.
-        struct DescriptionEditor : FieldLink
-        {
-            QByteArray shown;
-            bool modified = false;
-            QString fieldName() const override { return QStringLiteral("BESCHREIBUNG"); }
-            void reloadFromField(const QByteArray &stored) override
-            {
-                shown = stored;
-                modified = false;
-            }
-            bool isModified() const override { return modified; }
-            QByteArray contentForPost() const override { return shown; }
-        } description;
-        table(form).attachLink(&description);
-        const auto detach = qScopeGuard([&] { table(form).detachLink(&description); });
-        QVERIFY(table(form).edit());
-        description.shown = "{\\rtf1 getippt}";
-        description.modified = true;
-        // An unsaved change in the editor is stored with the copy.
+        // The description editor holds an unsaved change of its own; the copy replaces it.
+        form->wwDBRichEdit1->setFocus();
+        QTest::keyClicks(form->wwDBRichEdit1, QStringLiteral("getippt "));
+        QCOMPARE(table(form).state(), StatementTable::State::Edit);
+        // An unsaved change in the SQL editor is stored with the copy.
         form->DBAdvMemo1->setFocus();
         QTest::keyClick(form->DBAdvMemo1, Qt::Key_End);
         QTest::keyClicks(form->DBAdvMemo1, QStringLiteral(" -- x"));
@@ -735,8 +722,11 @@ private slots:
         QTest::mouseClick(form->AdvGlowButton1, Qt::LeftButton);
         const QByteArray expected = QByteArray("select 'A' -- x\r\n");
         QCOMPARE(table(form).state(), StatementTable::State::Browse);
-        QCOMPARE(table(form).fieldAsBytes(QStringLiteral("BESCHREIBUNG")), expected);
-        QCOMPARE(description.shown, expected);
+        // The description is stored as the editor writes it: RTF holding the SQL text.
+        const QByteArray description = table(form).fieldAsBytes(QStringLiteral("BESCHREIBUNG"));
+        QVERIFY(description.startsWith("{\\rtf1"));
+        QCOMPARE(Rtf::plainText(description), QStringLiteral("select 'A' -- x\n"));
+        QCOMPARE(form->wwDBRichEdit1->toPlainText(), QStringLiteral("select 'A' -- x"));
         QCOMPARE(table(form).fieldAsBytes(QStringLiteral("SQL_BEFEHL")), expected);
         QVERIFY(table(form).fieldIsNull(QStringLiteral("GEAENDERT")));
         QCOMPARE(m_fixture->sounds.played(), QStringList());

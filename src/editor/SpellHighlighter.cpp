@@ -1,0 +1,157 @@
+#include "SpellHighlighter.h"
+
+#include "Speller.h"
+
+#include <QScrollBar>
+#include <QTextBlockUserData>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+// The word lists a paragraph was last checked against; -1 while some of its words are unchecked.
+struct SpellBlockData : QTextBlockUserData
+{
+    int generation = -1;
+};
+
+} // namespace
+
+SpellHighlighter::SpellHighlighter(QTextEdit *editor, Speller *speller)
+    : QSyntaxHighlighter(editor), m_editor(editor), m_speller(speller)
+{
+    m_misspelt.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    m_misspelt.setUnderlineColor(Qt::red);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &SpellHighlighter::continueChecking);
+    if (speller) {
+        connect(speller, &Speller::ready, this, &SpellHighlighter::restartSweep);
+        connect(speller, &Speller::wordsChanged, this, &SpellHighlighter::restartSweep);
+        speller->startLoading();
+    }
+    // The QTextEdit parent has already given us its document.
+    // Scrolling shows paragraphs the sweep has not reached yet: they go first.
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!isSettled())
+            m_timer.start();
+    });
+}
+
+bool SpellHighlighter::withinSlice()
+{
+    // One slice per turn of the event loop: the clock starts with the first look-up and is reset
+    // once the loop has run again.
+    if (!m_slice.isValid()) {
+        m_slice.start();
+        QTimer::singleShot(0, this, [this] { m_slice.invalidate(); });
+    }
+    return m_slice.nsecsElapsed() < kSliceNs;
+}
+
+void SpellHighlighter::highlightBlock(const QString &text)
+{
+    if (!m_speller || !m_speller->isLoaded() || !m_speller->isAvailable())
+        return;
+    auto *data = static_cast<SpellBlockData *>(currentBlockUserData());
+    if (!data) {
+        data = new SpellBlockData;
+        setCurrentBlockUserData(data);
+    }
+    bool complete = true;
+    const QStringView view(text);
+    for (const SpellWord &w : SpellWords::split(view)) {
+        const QStringView word = view.sliced(w.start, w.length);
+        std::optional<bool> correct = m_speller->knownVerdict(word, w.dotAfter);
+        if (!correct) {
+            if (!withinSlice()) {
+                complete = false;
+                continue;
+            }
+            correct = m_speller->isCorrect(word, w.dotAfter);
+        }
+        if (!*correct)
+            setFormat(w.start, w.length, m_misspelt);
+    }
+    data->generation = complete ? m_speller->generation() : -1;
+    if (!complete) {
+        m_stale = true;
+        m_timer.start();
+    }
+}
+
+bool SpellHighlighter::event(QEvent *e)
+{
+    // Qt's own full pass after a document is set arrives as a queued call and reports itself as a
+    // content change; underlines are no change of the text, so the editor must not hear of it.
+    if (e->type() == QEvent::MetaCall && document()) {
+        const QSignalBlocker quiet(document());
+        return QSyntaxHighlighter::event(e);
+    }
+    return QSyntaxHighlighter::event(e);
+}
+
+void SpellHighlighter::rehighlightQuietly(const QTextBlock &block)
+{
+    const QSignalBlocker quiet(document());
+    rehighlightBlock(block);
+}
+
+bool SpellHighlighter::isStale(const QTextBlock &block) const
+{
+    const auto *data = static_cast<const SpellBlockData *>(block.userData());
+    return !data || data->generation != m_speller->generation();
+}
+
+bool SpellHighlighter::isSettled() const
+{
+    if (!m_speller || !m_speller->isLoaded() || !m_speller->isAvailable() || !document())
+        return m_speller && m_speller->isLoaded();
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        if (isStale(b))
+            return false;
+    return true;
+}
+
+void SpellHighlighter::restartSweep()
+{
+    m_sweepBlock = 0;
+    m_stale = true;
+    m_timer.start();
+}
+
+void SpellHighlighter::continueChecking()
+{
+    QTextDocument *doc = document();
+    if (!doc || !m_speller || !m_speller->isLoaded() || !m_speller->isAvailable())
+        return;
+    m_slice.invalidate();
+    withinSlice();
+    // What the user sees first.
+    if (m_editor) {
+        const QRect area = m_editor->viewport()->rect();
+        const QTextBlock last = m_editor->cursorForPosition(area.bottomRight()).block();
+        for (QTextBlock b = m_editor->cursorForPosition(area.topLeft()).block(); b.isValid() && withinSlice(); b = b.next()) {
+            if (isStale(b))
+                rehighlightQuietly(b);
+            if (b == last)
+                break;
+        }
+    }
+    // Then the whole document, in order.
+    if (m_sweepBlock == 0)
+        m_stale = false;
+    QTextBlock b = doc->findBlockByNumber(m_sweepBlock);
+    for (; b.isValid() && withinSlice(); b = b.next())
+        if (isStale(b))
+            rehighlightQuietly(b);
+    if (b.isValid()) {
+        m_sweepBlock = b.blockNumber();
+        m_timer.start();
+    } else if (m_stale) {
+        m_sweepBlock = 0;
+        m_timer.start();
+    } else {
+        m_sweepBlock = 0;
+    }
+}

@@ -1,7 +1,7 @@
 // Spelling a 200 KB description in the rich-text editor, against the same editor without spelling,
 // measured in one run:
-//  1. first underlines painted: from the start of loading the RTF to the first paint that shows
-//     underlines, minus the plain editor's time to its first paint (goal: <= 50 ms);
+//  1. first underlines painted: from the first paint of the loaded text to the first paint that
+//     shows underlines in view (goal: <= 50 ms), and what spelling adds to the first paint;
 //  2. typing into it right after loading, while the rest is still being checked: the longest
 //     event-loop gap and the longest wait of a keystroke (goal: no keystroke waits, i.e. the gap
 //     stays near the plain editor's);
@@ -96,16 +96,26 @@ protected:
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (firstPaintMs < 0)
             firstPaintMs = ms;
-        if (firstUnderlineMs < 0) {
-            const QTextBlock first = m_editor->cursorForPosition(QPoint(0, 0)).block();
-            for (const QTextLayout::FormatRange &r : first.layout()->formats())
-                if (r.format.underlineStyle() == QTextCharFormat::WaveUnderline)
-                    firstUnderlineMs = ms;
-        }
+        if (firstUnderlineMs < 0 && visibleUnderline())
+            firstUnderlineMs = ms;
         return false;
     }
 
 private:
+    bool visibleUnderline() const
+    {
+        const QRect area = m_editor->viewport()->rect();
+        const QTextBlock last = m_editor->cursorForPosition(area.bottomRight()).block();
+        for (QTextBlock b = m_editor->cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
+            for (const QTextLayout::FormatRange &r : b.layout()->formats())
+                if (r.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+                    return true;
+            if (b == last)
+                break;
+        }
+        return false;
+    }
+
     QTextEdit *m_editor;
 };
 
@@ -129,7 +139,9 @@ public:
         m_tick.start(0);
     }
     void stop() { m_tick.stop(); }
-    void posted() { m_posted.push_back(m_clock.nsecsElapsed()); }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    // A keystroke that was due at `due` (on this clock) is posted now.
+    void posted(qint64 due) { m_posted.push_back(due); }
 
     double maxGapMs = 0;
     double maxWaitMs = 0;
@@ -179,7 +191,7 @@ Run runOnce(const QByteArray &rtf, bool spelling)
     paints.clock.start();
     clock.start();
     RtfTextDocument::load(editor.document(), rtf);
-    while ((spelling ? paints.firstUnderlineMs : paints.firstPaintMs) < 0 && clock.elapsed() < 10000)
+    while ((paints.firstPaintMs < 0 || (spelling && paints.firstUnderlineMs < 0)) && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     run.firstPaint = paints.firstPaintMs;
     run.firstUnderline = paints.firstUnderlineMs;
@@ -191,16 +203,17 @@ Run runOnce(const QByteArray &rtf, bool spelling)
     LoopWatch loop(&editor);
     loop.start();
     const QString typed = QStringLiteral("Rechnugsnummer der Bestellung ");
+    // A keystroke every 40 ms; its wait is from when it was due until the editor gets it.
     for (int i = 0; i < 60; ++i) {
+        const qint64 due = qint64(i + 1) * 40'000'000;
+        while (loop.now() < due)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const QChar c = typed[i % typed.size()];
-        loop.posted();
+        loop.posted(due);
         QCoreApplication::postEvent(&editor, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
         QCoreApplication::postEvent(&editor, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c)));
-        QElapsedTimer pace;
-        pace.start();
-        while (pace.elapsed() < 40)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    QCoreApplication::processEvents();
     loop.stop();
     run.maxGap = loop.maxGapMs;
     run.maxWait = loop.maxWaitMs;
@@ -241,13 +254,14 @@ int main(int argc, char **argv)
                     qlonglong(speller.misspellings(plain).size()), double(t.nsecsElapsed()) / 1e6, started);
     }
 
-    std::vector<double> underline, plainPaint, added, gapOurs, gapPlain, waitOurs, waitPlain, settled;
+    std::vector<double> underline, oursPaint, plainPaint, added, gapOurs, gapPlain, waitOurs, waitPlain, settled;
     for (int r = 0; r < reps; ++r) {
         const Run ours = runOnce(rtf, true);
         const Run base = runOnce(rtf, false);
         underline.push_back(ours.firstUnderline);
         plainPaint.push_back(base.firstPaint);
-        added.push_back(ours.firstUnderline - base.firstPaint);
+        added.push_back(ours.firstUnderline - ours.firstPaint);
+        oursPaint.push_back(ours.firstPaint);
         gapOurs.push_back(ours.maxGap);
         gapPlain.push_back(base.maxGap);
         waitOurs.push_back(ours.maxWait);
@@ -263,9 +277,10 @@ int main(int argc, char **argv)
                     md <= goal ? "pass" : "FAIL");
     };
     std::printf("\n%d runs each\n", reps);
-    row("load to first paint (underlines for us)", underline, plainPaint, 1e300, "-");
+    row("load start to first paint of the text", oursPaint, plainPaint, median(plainPaint) * 1.2, "<= 1.2x plain");
+    row("load start to first underlines painted", underline, plainPaint, 1e300, "-");
     std::vector<double> zero(added.size(), 0.0);
-    row("first underlines after the plain paint", added, zero, 50, "<= 50 ms");
+    row("first underlines after the text's paint", added, zero, 50, "<= 50 ms");
     row("longest event-loop gap while typing", gapOurs, gapPlain, median(gapPlain) + 16, "<= plain + 16 ms");
     row("longest keystroke wait", waitOurs, waitPlain, median(waitPlain) + 16, "<= plain + 16 ms");
     std::printf("%-40s min %7.1f median %7.1f ms (information)\n", "whole text checked after load start",

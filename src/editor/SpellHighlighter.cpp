@@ -40,23 +40,49 @@ SpellHighlighter::SpellHighlighter(QTextEdit *editor, Speller *speller)
 
 bool SpellHighlighter::withinSlice()
 {
-    // One slice per turn of the event loop: the clock starts with the first look-up and is reset
-    // once the loop has run again.
-    if (!m_slice.isValid()) {
-        m_slice.start();
-        QTimer::singleShot(0, this, [this] { m_slice.invalidate(); });
+    // Our own work per turn of the event loop is limited; the count starts afresh once the loop
+    // has run again. A long load in one turn is charged only for the time spent here.
+    if (!m_resetPosted) {
+        m_resetPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_spentNs = 0;
+            m_resetPosted = false;
+        });
     }
-    return m_slice.nsecsElapsed() < kSliceNs;
+    return m_spentNs + (m_busy.isValid() ? m_busy.nsecsElapsed() : 0) < kSliceNs;
+}
+
+SpellHighlighter::BusyClock::BusyClock(SpellHighlighter *owner) : m_owner(owner), m_outer(!owner->m_busy.isValid())
+{
+    if (m_outer)
+        m_owner->m_busy.start();
+}
+
+SpellHighlighter::BusyClock::~BusyClock()
+{
+    if (!m_outer)
+        return;
+    m_owner->m_spentNs += m_owner->m_busy.nsecsElapsed();
+    m_owner->m_busy.invalidate();
 }
 
 void SpellHighlighter::highlightBlock(const QString &text)
 {
     if (!m_speller || !m_speller->isLoaded() || !m_speller->isAvailable())
         return;
+    const BusyClock busy(this);
     auto *data = static_cast<SpellBlockData *>(currentBlockUserData());
     if (!data) {
         data = new SpellBlockData;
         setCurrentBlockUserData(data);
+    }
+    // Past the slice a paragraph waits for the sweep as a whole: a freshly loaded long text costs
+    // the loading no more than one slice.
+    if (!withinSlice()) {
+        data->generation = -1;
+        m_stale = true;
+        m_timer.start();
+        return;
     }
     bool complete = true;
     const QStringView view(text);
@@ -125,8 +151,8 @@ void SpellHighlighter::continueChecking()
     QTextDocument *doc = document();
     if (!doc || !m_speller || !m_speller->isLoaded() || !m_speller->isAvailable())
         return;
-    m_slice.invalidate();
-    withinSlice();
+    m_spentNs = 0;
+    const BusyClock busy(this);
     // What the user sees first.
     if (m_editor) {
         const QRect area = m_editor->viewport()->rect();

@@ -39,8 +39,19 @@ private:
     QPointer<QTextEdit> m_editor;
     QPointer<Speller> m_speller;
     QTextCharFormat m_misspelt;
+    // Times our work for withinSlice(); nested uses count once.
+    struct BusyClock
+    {
+        explicit BusyClock(SpellHighlighter *owner);
+        ~BusyClock();
+        SpellHighlighter *m_owner;
+        bool m_outer;
+    };
+
     QTimer m_timer;
-    QElapsedTimer m_slice;
+    QElapsedTimer m_busy;
+    qint64 m_spentNs = 0;
+    bool m_resetPosted = false;
     // The sweep over all paragraphs resumes at this one; `m_stale` says a paragraph was left
     // unfinished since the sweep began, so it goes round once more.
     int m_sweepBlock = 0;

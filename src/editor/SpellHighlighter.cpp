@@ -31,6 +31,12 @@ SpellHighlighter::SpellHighlighter(QTextEdit *editor, Speller *speller)
         speller->startLoading();
     }
     // The QTextEdit parent has already given us its document.
+    connect(editor, &QTextEdit::cursorPositionChanged, this, [this] {
+        const QTextCursor caret = m_editor->textCursor();
+        if (caret.position() != m_heldWordEnd || caret.hasSelection())
+            releaseHeldWord();
+    });
+    editor->installEventFilter(this);
     // Scrolling shows paragraphs the sweep has not reached yet: they go first.
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!isSettled())
@@ -84,6 +90,13 @@ void SpellHighlighter::highlightBlock(const QString &text)
         m_timer.start();
         return;
     }
+    // The word the user is typing (the caret at its end) is marked only once they leave it.
+    int caretInBlock = -1;
+    if (m_editor && m_editor->hasFocus()) {
+        const QTextCursor caret = m_editor->textCursor();
+        if (!caret.hasSelection() && caret.block() == currentBlock())
+            caretInBlock = caret.positionInBlock();
+    }
     bool complete = true;
     const QStringView view(text);
     for (const SpellWord &w : SpellWords::split(view)) {
@@ -96,7 +109,11 @@ void SpellHighlighter::highlightBlock(const QString &text)
             }
             correct = m_speller->isCorrect(word, w.dotAfter);
         }
-        if (!*correct)
+        if (*correct)
+            continue;
+        if (w.start + w.length == caretInBlock)
+            m_heldWordEnd = currentBlock().position() + caretInBlock;
+        else
             setFormat(w.start, w.length, m_misspelt);
     }
     data->generation = complete ? m_speller->generation() : -1;
@@ -104,6 +121,23 @@ void SpellHighlighter::highlightBlock(const QString &text)
         m_stale = true;
         m_timer.start();
     }
+}
+
+bool SpellHighlighter::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut)
+        releaseHeldWord();
+    return QSyntaxHighlighter::eventFilter(watched, e);
+}
+
+void SpellHighlighter::releaseHeldWord()
+{
+    if (m_heldWordEnd < 0 || !document())
+        return;
+    const QTextBlock block = document()->findBlock(m_heldWordEnd);
+    m_heldWordEnd = -1;
+    if (block.isValid())
+        rehighlightQuietly(block);
 }
 
 bool SpellHighlighter::event(QEvent *e)

@@ -1,8 +1,8 @@
 #pragma once
 // Underlines misspelt words of a QTextEdit with a red wave. The underline is a highlighter
 // format, so it never enters the document or its RTF. Words the speller already knows are marked
-// at once; dictionary look-ups are spent in small slices, visible paragraphs first, so a long
-// description never holds up typing.
+// at once, the word being typed once the caret leaves it; dictionary look-ups are spent in small
+// slices, visible paragraphs first, so a long description never holds up typing.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -28,6 +28,7 @@ public:
 protected:
     void highlightBlock(const QString &text) override;
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     bool withinSlice();
@@ -35,6 +36,7 @@ private:
     void restartSweep();
     void continueChecking();
     void rehighlightQuietly(const QTextBlock &block);
+    void releaseHeldWord();
 
     QPointer<QTextEdit> m_editor;
     QPointer<Speller> m_speller;
@@ -55,5 +57,7 @@ private:
     // The sweep over all paragraphs resumes at this one; `m_stale` says a paragraph was left
     // unfinished since the sweep began, so it goes round once more.
     int m_sweepBlock = 0;
+    // Where the misspelt word being typed ends; -1 when none is held back.
+    int m_heldWordEnd = -1;
     bool m_stale = false;
 };

@@ -142,14 +142,25 @@ void TestSpellCheck::typingAndIgnoringUpdateUnderlines()
     QTRY_VERIFY(highlighter->isSettled());
     QVERIFY(underlinedWords(editor.document()).isEmpty());
 
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.setFocus();
     editor.moveCursor(QTextCursor::End);
+    // The word being typed waits until the caret leaves it.
     QTest::keyClicks(&editor, QStringLiteral(" mit Tippfelher"));
     QTRY_VERIFY(highlighter->isSettled());
+    QVERIFY(underlinedWords(editor.document()).isEmpty());
+    QTest::keyClick(&editor, Qt::Key_Space);
     QCOMPARE(underlinedWords(editor.document()), QStringList{"Tippfelher"});
+    // A word typed in the middle of the text is marked when the caret moves on.
+    editor.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&editor, QStringLiteral("Feler "));
+    QCOMPARE(underlinedWords(editor.document()), (QStringList{"Feler", "Tippfelher"}));
 
     Speller::shared()->ignoreAll(QStringLiteral("Tippfelher"));
     QTRY_VERIFY(highlighter->isSettled());
-    QVERIFY(underlinedWords(editor.document()).isEmpty());
+    QCOMPARE(underlinedWords(editor.document()), QStringList{"Feler"});
 }
 
 void TestSpellCheck::checkWalksThroughEveryMisspelling()

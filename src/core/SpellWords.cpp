@@ -25,7 +25,8 @@ bool isAddressLike(QStringView chunk)
     return chunk.contains(u"://") || chunk.startsWith(u"www.", Qt::CaseInsensitive)
            || chunk.contains(u'@') || chunk.contains(u'\\') || chunk.startsWith(u"mailto:", Qt::CaseInsensitive)
            || chunk.startsWith(u"file:", Qt::CaseInsensitive)
-           || (chunk.size() > 2 && chunk[1] == u':' && chunk[0].isLetter()); // C:...
+           || (chunk.size() > 2 && chunk[1] == u':' && chunk[0].isLetter()) // C:...
+           || ((chunk.startsWith(u'/') || chunk.startsWith(u"~/") || chunk.startsWith(u"./")) && chunk.count(u'/') >= 2);
 }
 
 // A dotted file name such as "bericht.pdf" or "ads.ini" (a dot between letters with a short tail

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<Speller> s_shared;
@@ -23,10 +25,14 @@ QString cacheKey(QStringView word, bool dotAfter)
     return dotAfter ? word.toString() + u'.' : word.toString();
 }
 
-QString withoutSoftHyphens(QStringView word)
+// The word as the dictionary spells it: no soft hyphens, umlauts composed (text from some
+// systems carries "u" plus a combining diaeresis).
+QString dictionaryForm(QStringView word)
 {
     QString w = word.toString();
     w.remove(QChar(0x00AD));
+    if (std::any_of(w.cbegin(), w.cend(), [](QChar c) { return c.isMark(); }))
+        w = w.normalized(QString::NormalizationForm_C);
     return w;
 }
 
@@ -224,7 +230,7 @@ bool Speller::isCorrect(QStringView word, bool dotAfter)
     waitUntilLoaded();
     if (const std::optional<bool> known = knownVerdict(word, dotAfter))
         return *known;
-    const bool correct = checkUncached(withoutSoftHyphens(word), dotAfter);
+    const bool correct = checkUncached(dictionaryForm(word), dotAfter);
     if (m_verdicts.size() >= kMaxVerdicts)
         m_verdicts.clear();
     m_verdicts.insert(cacheKey(word, dotAfter), correct);
@@ -245,7 +251,7 @@ QStringList Speller::suggestions(QStringView word)
     if (!waitUntilLoaded())
         return {};
     bool ok = false;
-    const QByteArray encoded = encode(withoutSoftHyphens(word), &ok);
+    const QByteArray encoded = encode(dictionaryForm(word), &ok);
     if (!ok)
         return {};
     QStringList out;
@@ -267,7 +273,7 @@ void Speller::ignoreAll(const QString &word)
 Status Speller::addToPersonal(const QString &word)
 {
     waitUntilLoaded();
-    const QString clean = withoutSoftHyphens(word).trimmed();
+    const QString clean = dictionaryForm(word).trimmed();
     if (clean.isEmpty())
         return {};
     if (!m_personal.contains(clean)) {

@@ -47,7 +47,7 @@ void TestSpeller::splitsGermanText_data()
                                       << QStringList{"SQL-Befehl", "per", "E-Mail", "Daten-", "und", "Rechenzentrum"};
     QTest::newRow("numbers") << "Version 2.5 hat 3 Fehler, ab 1.1.2024 und 10%"
                              << QStringList{"Version", "hat", "Fehler", "ab", "und"};
-    QTest::newRow("addresses and paths") << "siehe https://beispiel.de/a-b, www.test.de, info@firma.de, C:\\Daten\\x.ads und ads.ini"
+    QTest::newRow("addresses and paths") << "siehe https://beispiel.de/a-b, www.test.de, info@firma.de, C:\\Daten\\x.ads, /home/anwender/daten und ads.ini"
                                          << QStringList{"siehe", "und"};
     QTest::newRow("identifiers and acronyms") << "SQL_ABFRAGEN mit ALIASNAME aus sAlias via wwDBRichEdit1 und ADS"
                                               << QStringList{"mit", "aus", "via", "und"};
@@ -89,6 +89,7 @@ void TestSpeller::verdicts_data()
     QTest::newRow("hyphen with acronym") << "SQL-Befehl" << false << true;
     QTest::newRow("hyphen part left open") << "Daten-" << false << true;
     QTest::newRow("soft hyphen") << QString("Daten\u00ADbank") << false << true;
+    QTest::newRow("decomposed umlaut") << QString("Gro\u0308\u00DFe") << false << true;
     QTest::newRow("swapped letters") << "Datenbnak" << false << false;
     QTest::newRow("missing umlaut") << "Ubersetzung" << false << false;
     QTest::newRow("abbreviation without dot") << "usw" << false << false;

@@ -122,7 +122,8 @@ QList<SpellWord> split(QStringView text)
             j = end;
             QStringView word = chunk.sliced(start, end - start);
             const bool dotAfter = end < chunk.size() && chunk[end] == u'.';
-            if (word.contains(u'.') && isDottedName(word))
+            // "(www.beispiel.de)": the address sits inside brackets or quotes.
+            if (word.contains(u'.') && (isDottedName(word) || isAddressLike(word)))
                 continue;
             if (isExempt(word))
                 continue;

@@ -47,7 +47,7 @@ void TestSpeller::splitsGermanText_data()
                                       << QStringList{"SQL-Befehl", "per", "E-Mail", "Daten-", "und", "Rechenzentrum"};
     QTest::newRow("numbers") << "Version 2.5 hat 3 Fehler, ab 1.1.2024 und 10%"
                              << QStringList{"Version", "hat", "Fehler", "ab", "und"};
-    QTest::newRow("addresses and paths") << "siehe https://beispiel.de/a-b, www.test.de, info@firma.de, C:\\Daten\\x.ads, /home/anwender/daten und ads.ini"
+    QTest::newRow("addresses and paths") << "siehe https://beispiel.de/a-b, www.test.de, info@firma.de, C:\\Daten\\x.ads, /home/anwender/daten, (www.klammer.de) und ads.ini"
                                          << QStringList{"siehe", "und"};
     QTest::newRow("identifiers and acronyms") << "SQL_ABFRAGEN mit ALIASNAME aus sAlias via wwDBRichEdit1 und ADS"
                                               << QStringList{"mit", "aus", "via", "und"};

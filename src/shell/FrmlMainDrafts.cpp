@@ -85,9 +85,16 @@ QString previewOf(const DraftEntry &entry, const std::optional<StatementValues> 
         lines << QStringLiteral("Bezeichnung: „%1“ → „%2“").arg(storedLabel, entry.label);
     for (auto it = entry.fields.cbegin(); it != entry.fields.cend(); ++it) {
         QByteArray before;
-        if (stored)
-            before = it.key() == kDescription ? stored->description : stored->sqlText;
-        lines << QString() << QStringLiteral("%1:").arg(it.key());
+        if (stored && it.key() == kDescription)
+            before = stored->description;
+        else if (stored && it.key() == kSql)
+            before = stored->sqlText;
+        const QString caption = it.key() == kSql           ? QStringLiteral("SQL-Befehl")
+                                : it.key() == kDescription ? QStringLiteral("Beschreibung")
+                                                           : it.key();
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << caption + u':';
         lines += LineDiff::compare(readableLines(it.key(), before), readableLines(it.key(), it.value()));
     }
     return lines.join(u'\n');

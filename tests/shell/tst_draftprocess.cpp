@@ -1,7 +1,8 @@
 // The real program, killed while the user types: typing goes in through the automation hook,
 // the process gets SIGKILL at a random moment, and the next start must offer every change that
-// was typed longer ago than the journal's promise (one second). OXNET_DRAFT_CYCLES sets the number
-// of cycles (bench/draft_killloop.sh runs many); OXNET_DRAFT_SEED repeats a run.
+// was typed longer ago than the journal's promise (one second; OXNET_DRAFT_PROMISE_MS sets another).
+// OXNET_DRAFT_CYCLES sets the number of cycles (bench/draft_killloop.sh runs many); OXNET_DRAFT_SEED
+// repeats a run.
 
 #include "SuiteFixture.h"
 
@@ -15,8 +16,6 @@
 
 namespace {
 
-// Changes typed at least this long before the kill must come back.
-constexpr qint64 kPromiseMs = 1000;
 
 class App
 {
@@ -105,6 +104,8 @@ private slots:
                 || QFile::copy(QStringLiteral(OXNET_APP_PATH), suite.program()));
 
         const int cycles = envInt("OXNET_DRAFT_CYCLES", 3);
+        // Changes typed at least this long before the kill must come back.
+        const qint64 promiseMs = envInt("OXNET_DRAFT_PROMISE_MS", 1000);
         const quint32 seed = quint32(envInt("OXNET_DRAFT_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
         QRandomGenerator random(seed);
         int checked = 0;
@@ -142,11 +143,11 @@ private slots:
             app.killHard();
             expected.clear();
             for (const auto &[when, text] : std::as_const(typed))
-                if (when <= killedAt - kPromiseMs)
+                if (when <= killedAt - promiseMs)
                     expected = text;
         }
         qInfo("draft kill loop: %d cycles, %d checked, %d losses (promise %lld ms, seed %u)", cycles, checked,
-              losses, kPromiseMs, seed);
+              losses, promiseMs, seed);
         QCOMPARE(losses, 0);
     }
 };

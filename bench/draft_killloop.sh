@@ -2,7 +2,9 @@
 # The draft journal under fire: starts the real program, types into it, kills it with SIGKILL at a
 # random moment, restarts it and checks that every change typed longer ago than the promise before
 # the kill is offered again. Prints the cycles and the losses (goal: 0).
-# Usage: bench/draft_killloop.sh [cycles=60] [promise ms=400, the debounce interval] [build folder=build/test]
+# Usage: bench/draft_killloop.sh [cycles=60] [promise ms=400] [build folder=build/test]
+# The default promise is the journal's debounce interval (300 ms) plus 100 ms for the timer and the
+# write on a busy machine.
 # (OXNET_DRAFT_SEED repeats a run)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -46,7 +46,7 @@ public:
     using Snapshot = std::function<std::optional<DraftEntry>()>;
 
     // A change is journalled at most this long after it was made.
-    static constexpr int kDebounceMs = 400;
+    static constexpr int kDebounceMs = 300;
 
     struct Options
     {

@@ -150,9 +150,9 @@ void DraftJournal::write(const DraftEntry &entry)
 {
     m_lastWritten = entry;
     const QString path = pathFor(entry.key);
-    const QByteArray bytes = encode(entry);
-    schedule([path, bytes] {
-        if (const Status written = TextFile::writeBytes(path, bytes); !written)
+    // Encoding goes with the write: the GUI thread only copies the snapshot (shared data).
+    schedule([path, entry] {
+        if (const Status written = TextFile::writeBytes(path, encode(entry)); !written)
             qWarning("draft not written: %s", qPrintable(written.error()));
     });
 }

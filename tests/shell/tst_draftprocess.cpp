@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -20,7 +22,8 @@ namespace {
 class App
 {
 public:
-    bool start(const SuiteFixture &suite)
+    // `further`: a further copy beside a running one (the second argument asks for it).
+    bool start(const SuiteFixture &suite, bool further = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -29,7 +32,8 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(suite.work());
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(suite.program(), {});
+        m_process.start(suite.program(), further ? QStringList{QStringLiteral("-"), QStringLiteral("weitere")}
+                                                 : QStringList{});
         return m_process.waitForStarted(10000);
     }
 
@@ -93,15 +97,51 @@ class TestDraftProcess : public QObject
 {
     Q_OBJECT
 
+private:
+    static bool prepare(SuiteFixture &suite)
+    {
+        if (!suite.isValid()
+            || !suite.addStatements({{QStringLiteral("Alpha"), QStringLiteral("VERKAUF"), "select 'Alpha'\r\n"}}))
+            return false;
+        // A link, not a copy: the program finds its alias catalogue beside the path it runs from.
+        return ::link(OXNET_APP_PATH, QFile::encodeName(suite.program()).constData()) == 0
+               || QFile::copy(QStringLiteral(OXNET_APP_PATH), suite.program());
+    }
+
+    static bool offers(const QList<QByteArray> &offered, const QByteArray &text)
+    {
+        return std::any_of(offered.cbegin(), offered.cend(), [&](const QByteArray &sql) { return sql.contains(text); });
+    }
+
 private slots:
+    // A copy that still runs keeps its drafts to itself; once it is killed the next start offers them.
+    void liveCopysDraftsAreNotOffered()
+    {
+        SuiteFixture suite;
+        QVERIFY(prepare(suite));
+        App first;
+        QVERIFY(first.start(suite));
+        QList<QByteArray> offered;
+        QVERIFY(first.waitReady(&offered));
+        QVERIFY(first.type(" 4711"));
+        QTest::qWait(1500);
+
+        App second;
+        QVERIFY(second.start(suite, true));
+        QVERIFY(second.waitReady(&offered));
+        QVERIFY(offered.isEmpty());
+
+        first.killHard();
+        App third;
+        QVERIFY(third.start(suite, true));
+        QVERIFY(third.waitReady(&offered));
+        QVERIFY(offers(offered, "4711"));
+    }
+
     void killedWhileTypingLosesNothing()
     {
         SuiteFixture suite;
-        QVERIFY(suite.isValid());
-        QVERIFY(suite.addStatements({{QStringLiteral("Alpha"), QStringLiteral("VERKAUF"), "select 'Alpha'\r\n"}}));
-        // A link, not a copy: the program finds its alias catalogue beside the path it runs from.
-        QVERIFY(::link(OXNET_APP_PATH, QFile::encodeName(suite.program()).constData()) == 0
-                || QFile::copy(QStringLiteral(OXNET_APP_PATH), suite.program()));
+        QVERIFY(prepare(suite));
 
         const int cycles = envInt("OXNET_DRAFT_CYCLES", 3);
         // Changes typed at least this long before the kill must come back.
@@ -118,9 +158,7 @@ private slots:
             QVERIFY2(app.waitReady(&offered), "the window did not get ready");
             if (!expected.isEmpty()) {
                 ++checked;
-                const bool found = std::any_of(offered.cbegin(), offered.cend(),
-                                               [&](const QByteArray &sql) { return sql.contains(expected); });
-                if (!found) {
+                if (!offers(offered, expected)) {
                     ++losses;
                     qWarning("cycle %d: \"%s\" typed before the kill was not offered (seed %u)", cycle,
                              expected.constData(), seed);

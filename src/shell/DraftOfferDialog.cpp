@@ -51,6 +51,7 @@ DraftOfferDialog::DraftOfferDialog(QWidget *parent)
     layout->addWidget(buttons);
 
     connect(m_list, &QListWidget::currentRowChanged, this, &DraftOfferDialog::showPreview);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { finish(Action::Restore); });
     connect(restore, &QPushButton::clicked, this, [this] { finish(Action::Restore); });
     connect(discard, &QPushButton::clicked, this, [this] { finish(Action::Discard); });
     connect(later, &QPushButton::clicked, this, [this] { finish(Action::Later); });

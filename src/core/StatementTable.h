@@ -103,6 +103,13 @@ public:
     // Bound editors; the table does not own them. Detach before deleting a link.
     void attachLink(FieldLink *link);
     void detachLink(FieldLink *link);
+    const QList<FieldLink *> &links() const { return m_links; }
+    // True when code set the field since edit or insert began (an editor's own change is its link's).
+    bool isFieldChanged(const QString &field) const
+    {
+        const int index = StatementFields::indexOf(field);
+        return index >= 0 && (m_changedFields & (1u << index));
+    }
 
 Q_SIGNALS:
     // The four record hooks, emitted inside the operation that triggers them.

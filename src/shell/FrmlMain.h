@@ -12,8 +12,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AccessCodePrompt;
+class AutomationHook;
+class DraftJournal;
+class DraftOfferPrompt;
+struct DraftEntry;
 class AdsConnection;
 class AliasCatalogue;
 class AdsQuery;
@@ -55,7 +60,8 @@ struct TForm1Startup
     SoundPlayer *sounds = nullptr;    // null: the sound list LMDWaveList1
     int closeSavePauseMs = 2000;      // pause after the save sound at close
     EditorDialogs *editorDialogs = nullptr; // null: the file and printer dialogs
-    QString draftPath;                // empty: SQL-Entwurf.sql in the user's local data folder
+    QString draftFolder;              // empty: the draft journal's folder in the user's local data
+    DraftOfferPrompt *draftPrompt = nullptr; // null: the restore dialog (or the automation hook)
     // Service access lock: null prompt shows the dialog AdvInputTaskDialog1; an empty clock reads
     // the system clock (the code of the day).
     AccessCodePrompt *accessCodePrompt = nullptr;
@@ -213,6 +219,25 @@ private:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+public:
+    // The draft journal: unsaved changes kept on disk, offered after a crash (FrmlMainDrafts.cpp).
+    DraftJournal *draftJournal() const { return m_drafts; }
+    // Puts a draft into its statement (a new one when that is gone): the editors show it, the
+    // record is in edit state, nothing is stored yet.
+    bool restoreDraft(const DraftEntry &entry);
+    // Shows the drafts of instances that are gone, to restore or discard; runs once the window shows.
+    void offerDrafts();
+
+private:
+    Status openDraftJournal();
+    std::optional<DraftEntry> draftSnapshot() const;
+    void draftStateChanged();
+    DraftJournal *m_drafts = nullptr;
+    AutomationHook *m_automation = nullptr;
+    QString m_draftKey;       // the entry of the edit in progress
+    QString m_draftBaseLabel; // the label the edit started with
+    bool m_draftsOffered = false;
+
 private:
     void buildComponents();
     void createDataComponents();
@@ -235,7 +260,6 @@ private:
     Status seedRandom();
     Status setEditorFont();
     Status fillCompletionList();
-    Status offerDraft();
     Status showVersion();
     Status readAliasCatalogue();
     Status connectLibrary();
@@ -252,7 +276,6 @@ private:
     bool postPendingEdit();
     bool leaveWithDraft();
     bool writeSettings();
-    QString draftPath() const;
     void buildEditorToolBar(QWidget *panel);
     void wireEditorNotices();
     bool saveBeforeRun();

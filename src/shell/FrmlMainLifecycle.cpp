@@ -13,7 +13,7 @@
 #include "SnippetFile.h"
 #include "SnippetModel.h"
 #include "SoundPlayer.h"
-#include "StatementDraft.h"
+#include "DraftJournal.h"
 #include "SqlStyler.h"
 #include "StatementTable.h"
 #include "TextRoutines.h"
@@ -45,7 +45,6 @@ const QList<TForm1::CreationStep> &TForm1::creationSteps()
         {QStringLiteral("randomSeed"), &TForm1::seedRandom},
         {QStringLiteral("editorFont"), &TForm1::setEditorFont},
         {QStringLiteral("completionList"), &TForm1::fillCompletionList},
-        {QStringLiteral("draftOffer"), &TForm1::offerDraft},
         {QStringLiteral("versionText"), &TForm1::showVersion},
         {QStringLiteral("chooserColour"), nullptr}, // the statement chooser joins with the statement selection
         {QStringLiteral("aliasCatalogue"), &TForm1::readAliasCatalogue},
@@ -56,6 +55,7 @@ const QList<TForm1::CreationStep> &TForm1::creationSteps()
         {QStringLiteral("termination"), &TForm1::requestTerminationIfCancelled},
         {QStringLiteral("statementTable"), &TForm1::openStatementTable},
         {QStringLiteral("locateStatement"), &TForm1::locateRememberedStatement},
+        {QStringLiteral("draftJournal"), &TForm1::openDraftJournal},
         {QStringLiteral("executionAlias"), &TForm1::pointExecutionConnection},
         {QStringLiteral("snippetList"), &TForm1::loadSnippets},
     };
@@ -100,21 +100,6 @@ Status TForm1::fillCompletionList()
 {
     AdvSQLMemoStyler1->appendKeyWordsToAutoCompletion();
     DBAdvMemo1->setCompletionEntries(AdvSQLMemoStyler1->autoCompletionList());
-    return {};
-}
-
-// A draft left by a close whose post failed is offered once, then kept under a name of its own.
-Status TForm1::offerDraft()
-{
-    const QString path = draftPath();
-    if (!QFileInfo(path).isFile())
-        return {};
-    const QString kept = StatementDraft::keptPath(path, QDateTime::currentDateTime());
-    const QString where = QFile::rename(path, kept) ? kept : path;
-    m_prompts->showInformation(
-        QStringLiteral("Entwurf"),
-        QStringLiteral("Beim letzten Beenden konnte eine Änderung nicht gespeichert werden. Ihr SQL-Text "
-                       "liegt in %1 und lässt sich mit „Öffnen“ in den Editor laden.").arg(where));
     return {};
 }
 
@@ -278,32 +263,20 @@ bool TForm1::postPendingEdit()
 }
 
 // The edit could not be stored (a dead library connection can refuse every post): the user may
-// still leave, and the text is kept as a draft rather than dropped.
+// still leave, and the change stays in the draft journal, offered again at the next start.
 bool TForm1::leaveWithDraft()
 {
-    const QString path = draftPath();
     const QString label = EditBezeichnung->text();
-    if (!m_prompts->confirm(QStringLiteral("Nicht gespeichert"),
-                            QStringLiteral("Die Änderung an „%1“ konnte nicht gespeichert werden. Trotzdem beenden? "
-                                           "Der SQL-Text wird dann in %2 aufbewahrt und beim nächsten Start "
-                                           "angeboten.").arg(label, path)))
-        return false;
-    StatementDraft::Draft draft;
-    draft.label = label;
-    draft.alias = Tbl_SQLDatenbank->fieldAsString(QStringLiteral("ALIASNAME"));
-    draft.id = Tbl_SQLDatenbank->currentId();
-    draft.sql = DBAdvMemo1->text();
-    draft.when = QDateTime::currentDateTime();
-    QString error;
-    if (StatementDraft::write(path, draft, &error))
-        return true;
-    return m_prompts->confirm(QStringLiteral("Nicht gespeichert"),
-                              error + QStringLiteral("\n\nOhne den Entwurf beenden? Der geänderte SQL-Text geht dann verloren."));
-}
-
-QString TForm1::draftPath() const
-{
-    return m_startup.draftPath.isEmpty() ? StatementDraft::defaultPath() : m_startup.draftPath;
+    if (m_drafts) {
+        m_drafts->snapshotNow();
+        m_drafts->waitForWrites();
+    }
+    const bool kept = m_drafts && !m_drafts->entries().isEmpty();
+    const QString text = kept ? QStringLiteral("Die Änderung an „%1“ konnte nicht gespeichert werden. Trotzdem beenden? "
+                                               "Sie bleibt als Entwurf erhalten und wird beim nächsten Start angeboten.")
+                              : QStringLiteral("Die Änderung an „%1“ konnte nicht gespeichert werden und auch nicht als "
+                                               "Entwurf aufbewahrt werden. Trotzdem beenden? Sie geht dann verloren.");
+    return m_prompts->confirm(QStringLiteral("Nicht gespeichert"), text.arg(label));
 }
 
 bool TForm1::writeSettings()

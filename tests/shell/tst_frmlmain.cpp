@@ -46,23 +46,20 @@ class TestFrmlMain : public QObject
     Q_OBJECT
 
 private:
-    // The window on the suite, its drafts kept inside the suite folder.
     static TForm1 *makeForm(Suite &f)
     {
         f.prompts.confirmAnswer = true;
-        return &f.create([&f](TForm1Startup &startup) { startup.draftPath = draftPath(f); });
+        return &f.create();
     }
-
-    static QString draftPath(const Suite &f) { return f.suite().root() + QStringLiteral("/drafts/SQL-Entwurf.sql"); }
 
 private slots:
     void creationStepsRunInThisOrder()
     {
         QCOMPARE(TForm1::creationStepNames(),
-                 (QStringList{"randomSeed", "editorFont", "completionList", "draftOffer", "versionText",
+                 (QStringList{"randomSeed", "editorFont", "completionList", "versionText",
                               "chooserColour", "aliasCatalogue", "libraryConnection", "paths", "settings",
                               "accessLock", "termination", "statementTable", "locateStatement",
-                              "executionAlias", "snippetList"}));
+                              "draftJournal", "executionAlias", "snippetList"}));
     }
 
     void creationOpensLibraryOnDefaultAlias()
@@ -289,24 +286,18 @@ private slots:
         QCOMPARE(form->FormClose(), leave);
         QCOMPARE(f.prompts.texts(PromptRecorder::Kind::Confirm).size(), 1);
         QVERIFY(f.prompts.texts(PromptRecorder::Kind::Confirm).at(0).contains(QStringLiteral("Alpha")));
-        QCOMPARE(QFile::exists(draftPath(f)), leave);
         if (!leave)
             return;
-        const QString draft = TextFile::decode(TestSupport::readFile(draftPath(f)));
-        QVERIFY2(draft.contains(QStringLiteral("// Bezeichnung: Alpha\r\n")), qPrintable(draft));
-        QVERIFY2(draft.endsWith(QStringLiteral("\r\nselect 'Alpha' -- neu\r\n")), qPrintable(draft));
-
-        // The next start offers it once and keeps it under a name of its own.
-        // Each makeForm() closes the window before it.
+        // The window goes without its journal being told: the change stays and is offered next time.
+        f.destroyForm();
         makeForm(f);
-        const QStringList offers = f.prompts.texts(PromptRecorder::Kind::Information);
+        QVERIFY(f.show());
+        QTRY_COMPARE(f.draftOffers.shown.size(), 1);
+        const QList<DraftOffer> offers = f.draftOffers.shown.at(0);
         QCOMPARE(offers.size(), 1);
-        QVERIFY(!QFile::exists(draftPath(f)));
-        const QStringList kept = QDir(f.suite().root() + QStringLiteral("/drafts")).entryList(QDir::Files);
-        QCOMPARE(kept.size(), 1);
-        QVERIFY2(offers.at(0).contains(kept.at(0)), qPrintable(offers.at(0)));
-        makeForm(f);
-        QVERIFY(f.prompts.texts(PromptRecorder::Kind::Information).isEmpty());
+        QCOMPARE(offers.at(0).entry.label, QStringLiteral("Alpha"));
+        QVERIFY(offers.at(0).entry.fields.value(QStringLiteral("SQL_BEFEHL")).startsWith("select 'Alpha' -- neu"));
+        QVERIFY2(offers.at(0).preview.contains(QStringLiteral("+ select 'Alpha' -- neu")), qPrintable(offers.at(0).preview));
     }
 
     void closeWithEmptyTableWritesZero()

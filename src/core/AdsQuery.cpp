@@ -50,6 +50,7 @@ AdsQuery::AdsQuery(QObject *parent)
 
 AdsQuery::~AdsQuery()
 {
+    joinEngineThread();
     stopWatching();
     releaseRunner();
 }
@@ -154,8 +155,16 @@ bool AdsQuery::execSql()
 
 bool AdsQuery::run(bool keepResult)
 {
+    if (!prepareRun())
+        return false;
+    return completeRun(openOnEngine(sqlText().toUtf8()), keepResult);
+}
+
+bool AdsQuery::prepareRun()
+{
     close();
     m_error.clear();
+    m_errorOffset = -1;
     m_rowsAffected = 0;
     QSqlDatabase db = database();
     // The server or the network dropped the connection at an earlier request: open it again
@@ -174,19 +183,27 @@ bool AdsQuery::run(bool keepResult)
     }
     m_runner = QueryRunner::create(db);
     m_handle = nativeHandle(db);
-    const QByteArray text = sqlText().toUtf8();
-    if (!m_runner->start(text, m_result)) {
-        m_error = orFallback(m_runner->errorText());
-        releaseRunner();
-        m_result.clear();
-        return false;
-    }
+    return true;
+}
+
+// The engine's part of an open: the text up to the first page. Touches only the runner and the
+// result, so it may run on the engine thread.
+QueryRunner::Step AdsQuery::openOnEngine(const QByteArray &text)
+{
+    if (!m_runner->start(text, m_result))
+        return QueryRunner::Step::Failed;
     QueryRunner::Step step;
     do {
         step = m_runner->fetch(m_result, qMax(1, FirstPageRows - m_result.rowCount()), true);
     } while (step == QueryRunner::Step::More && m_result.rowCount() < FirstPageRows);
+    return step;
+}
+
+bool AdsQuery::completeRun(QueryRunner::Step step, bool keepResult)
+{
     if (step == QueryRunner::Step::Failed) {
         m_error = orFallback(m_runner->errorText());
+        m_errorOffset = m_runner->errorOffset();
         releaseRunner();
         m_result.clear();
         return false;
@@ -221,6 +238,68 @@ bool AdsQuery::run(bool keepResult)
     }
     Q_EMIT opened();
     return true;
+}
+
+void AdsQuery::openInBackground()
+{
+    const quint64 serial = ++m_openSerial;
+    if (!prepareRun()) {
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT openFinished(false); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_runner->runsOnAnyThread()) {
+        const bool ok = completeRun(openOnEngine(sqlText().toUtf8()), true);
+        QMetaObject::invokeMethod(this, [this, ok] { Q_EMIT openFinished(ok); }, Qt::QueuedConnection);
+        return;
+    }
+    m_opening = true;
+    m_engineThread = std::thread([this, serial, text = sqlText().toUtf8()] {
+        m_engineStep = openOnEngine(text);
+        // Queued to this object: dropped with it if it is gone (its destructor joins first).
+        QMetaObject::invokeMethod(this, [this, serial] { engineOpened(serial); }, Qt::QueuedConnection);
+    });
+}
+
+void AdsQuery::engineOpened(quint64 serial)
+{
+    if (serial != m_openSerial || !m_opening)
+        return; // closed meanwhile; the close took the thread back
+    // The engine is done with its part: take the thread back without interrupting what the
+    // statement still has to send.
+    m_opening = false;
+    joinEngineThread();
+    const bool ok = completeRun(m_engineStep, true);
+    Q_EMIT openFinished(ok);
+}
+
+void AdsQuery::joinEngineThread()
+{
+    if (!m_engineThread.joinable())
+        return;
+    // Whoever takes the connection back does not wait for the statement, only for the engine to
+    // notice the interruption.
+    if (m_opening && m_runner)
+        m_runner->interrupt();
+    m_engineThread.join();
+    m_opening = false;
+}
+
+void AdsQuery::cancel()
+{
+    if (m_opening) {
+        if (m_runner)
+            m_runner->interrupt();
+        return;
+    }
+    if (!m_fetching)
+        return;
+    // The rows so far stay on show; the engine drops the rest.
+    stopWatching();
+    releaseRunner();
+    m_fetching = false;
+    m_incomplete = true;
+    publishRows(true);
+    Q_EMIT fetchFinished();
 }
 
 void AdsQuery::afterBatch(int generation, int rowsBefore)
@@ -362,8 +441,24 @@ void AdsQuery::endFetch(QueryRunner::Step step)
 
 void AdsQuery::close()
 {
+    if (m_opening) {
+        // Interrupted and taken back; the open reports nothing any more.
+        joinEngineThread();
+        const quint64 serial = ++m_openSerial;
+        const QString error = m_runner ? orFallback(m_runner->errorText()) : orFallback(QString());
+        releaseRunner();
+        m_result.clear();
+        // Told from the event loop: the close may be part of taking the window down.
+        QMetaObject::invokeMethod(this, [this, error, serial] {
+            if (serial != m_openSerial)
+                return; // a newer open has its own outcome
+            m_error = error;
+            Q_EMIT openFinished(false);
+        }, Qt::QueuedConnection);
+    }
     stopWatching();
     releaseRunner();
+    m_incomplete = false;
     const bool wasActive = m_active;
     if (wasActive)
         Q_EMIT aboutToClose();
@@ -382,6 +477,8 @@ void AdsQuery::close()
 
 int AdsQuery::fieldIndex(const QString &name) const
 {
+    if (m_opening)
+        return -1;
     const QStringList &names = m_result.columnNames();
     for (int i = 0; i < names.size(); ++i)
         if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
@@ -391,6 +488,8 @@ int AdsQuery::fieldIndex(const QString &name) const
 
 QVariant AdsQuery::value(int row, int column) const
 {
+    if (m_opening)
+        return {};
     if (row < 0 || row >= m_result.rowCount() || column < 0 || column >= m_result.columnCount())
         return {};
     return m_result.value(row, column);

@@ -81,7 +81,11 @@ public:
     QStringList fieldNames() const { return m_opening ? QStringList() : m_result.columnNames(); }
     // Position of a field, letter case ignored; -1 when the result has no such field.
     int fieldIndex(const QString &name) const;
-    ColumnKind fieldKind(int column) const { return m_result.columnKind(column); }
+    ColumnKind fieldKind(int column) const
+    {
+        return m_opening || column < 0 || column >= m_result.columnCount() ? ColumnKind::Text
+                                                                           : m_result.columnKind(column);
+    }
     QVariant value(int row, int column) const;
     QVariant fieldValue(int column) const { return value(m_current, column); }
     QVariant fieldByName(const QString &name) const;

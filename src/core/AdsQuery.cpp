@@ -50,6 +50,7 @@ AdsQuery::AdsQuery(QObject *parent)
 
 AdsQuery::~AdsQuery()
 {
+    joinEngineThread();
     stopWatching();
     releaseRunner();
 }
@@ -154,8 +155,16 @@ bool AdsQuery::execSql()
 
 bool AdsQuery::run(bool keepResult)
 {
+    if (!prepareRun())
+        return false;
+    return completeRun(openOnEngine(sqlText().toUtf8()), keepResult);
+}
+
+bool AdsQuery::prepareRun()
+{
     close();
     m_error.clear();
+    m_errorOffset = -1;
     m_rowsAffected = 0;
     QSqlDatabase db = database();
     // The server or the network dropped the connection at an earlier request: open it again
@@ -174,19 +183,27 @@ bool AdsQuery::run(bool keepResult)
     }
     m_runner = QueryRunner::create(db);
     m_handle = nativeHandle(db);
-    const QByteArray text = sqlText().toUtf8();
-    if (!m_runner->start(text, m_result)) {
-        m_error = orFallback(m_runner->errorText());
-        releaseRunner();
-        m_result.clear();
-        return false;
-    }
+    return true;
+}
+
+// The engine's part of an open: the text up to the first page. Touches only the runner and the
+// result, so it may run on the engine thread.
+QueryRunner::Step AdsQuery::openOnEngine(const QByteArray &text)
+{
+    if (!m_runner->start(text, m_result))
+        return QueryRunner::Step::Failed;
     QueryRunner::Step step;
     do {
         step = m_runner->fetch(m_result, qMax(1, FirstPageRows - m_result.rowCount()), true);
     } while (step == QueryRunner::Step::More && m_result.rowCount() < FirstPageRows);
+    return step;
+}
+
+bool AdsQuery::completeRun(QueryRunner::Step step, bool keepResult)
+{
     if (step == QueryRunner::Step::Failed) {
         m_error = orFallback(m_runner->errorText());
+        m_errorOffset = m_runner->errorOffset();
         releaseRunner();
         m_result.clear();
         return false;
@@ -362,8 +379,24 @@ void AdsQuery::endFetch(QueryRunner::Step step)
 
 void AdsQuery::close()
 {
+    if (m_opening) {
+        // Interrupted and taken back; the open reports nothing any more.
+        joinEngineThread();
+        const quint64 serial = ++m_openSerial;
+        const QString error = m_runner ? orFallback(m_runner->errorText()) : orFallback(QString());
+        releaseRunner();
+        m_result.clear();
+        // Told from the event loop: the close may be part of taking the window down.
+        QMetaObject::invokeMethod(this, [this, error, serial] {
+            if (serial != m_openSerial)
+                return; // a newer open has its own outcome
+            m_error = error;
+            Q_EMIT openFinished(false);
+        }, Qt::QueuedConnection);
+    }
     stopWatching();
     releaseRunner();
+    m_incomplete = false;
     const bool wasActive = m_active;
     if (wasActive)
         Q_EMIT aboutToClose();
@@ -382,6 +415,8 @@ void AdsQuery::close()
 
 int AdsQuery::fieldIndex(const QString &name) const
 {
+    if (m_opening)
+        return -1;
     const QStringList &names = m_result.columnNames();
     for (int i = 0; i < names.size(); ++i)
         if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
@@ -391,6 +426,8 @@ int AdsQuery::fieldIndex(const QString &name) const
 
 QVariant AdsQuery::value(int row, int column) const
 {
+    if (m_opening)
+        return {};
     if (row < 0 || row >= m_result.rowCount() || column < 0 || column >= m_result.columnCount())
         return {};
     return m_result.value(row, column);

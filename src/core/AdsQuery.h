@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <thread>
 
 class QSocketNotifier;
 class QTimer;
@@ -53,6 +54,19 @@ public:
     // Runs the whole text as one request. True on success, also when the last statement has no
     // result set (then hasResultSet() is false and rowsAffected() tells what it did).
     bool open();
+    // open() with the engine's part on a thread of its own, so the caller's event loop keeps
+    // running: openFinished() reports the outcome on this object's thread. Drivers reached only
+    // through Qt SQL run on the calling thread and report the same way.
+    void openInBackground();
+    bool isOpening() const { return m_opening; }
+    // Stops what is under way: an open in the background then finishes as failed; a result that
+    // is still filling keeps its rows so far, stops and is no longer complete (isComplete()).
+    void cancel();
+    // False when the filling of the open result was stopped before its last row.
+    bool isComplete() const { return !m_incomplete; }
+    // Where the engine placed the error of the last open: a UTF-8 byte offset into
+    // sqlText().toUtf8(), or -1 when it named no place.
+    qsizetype errorOffset() const { return m_errorOffset; }
     // Runs the text and drops any result.
     bool execSql();
     void close();
@@ -63,18 +77,23 @@ public:
     qint64 rowsAffected() const { return m_rowsAffected; }
 
     // Fields of the open result, in result order.
-    int fieldCount() const { return m_result.columnCount(); }
-    QStringList fieldNames() const { return m_result.columnNames(); }
+    int fieldCount() const { return m_opening ? 0 : m_result.columnCount(); }
+    QStringList fieldNames() const { return m_opening ? QStringList() : m_result.columnNames(); }
     // Position of a field, letter case ignored; -1 when the result has no such field.
     int fieldIndex(const QString &name) const;
-    ColumnKind fieldKind(int column) const { return m_result.columnKind(column); }
+    ColumnKind fieldKind(int column) const
+    {
+        return m_opening || column < 0 || column >= m_result.columnCount() ? ColumnKind::Text
+                                                                           : m_result.columnKind(column);
+    }
     QVariant value(int row, int column) const;
     QVariant fieldValue(int column) const { return value(m_current, column); }
     QVariant fieldByName(const QString &name) const;
     const ResultSet &resultSet() const { return m_result; }
 
     // Cursor. Record numbers count from 1; 0 when there is no current record.
-    int recordCount() const { return m_result.rowCount(); }
+    // (The result belongs to the engine's thread while an open runs in the background.)
+    int recordCount() const { return m_opening ? 0 : m_result.rowCount(); }
     int currentRow() const { return m_current; }
     int recordNumber() const { return m_current + 1; }
     bool isBof() const { return m_current <= 0; }
@@ -104,6 +123,8 @@ public:
     QVariant toColumnValue(int column, const QVariant &v, bool *ok = nullptr) const;
 
 Q_SIGNALS:
+    // The outcome of openInBackground(); on success opened() came first.
+    void openFinished(bool ok);
     void opened();
     void aboutToClose();
     void closed();
@@ -123,6 +144,11 @@ Q_SIGNALS:
 
 private:
     bool run(bool keepResult);
+    bool prepareRun();
+    QueryRunner::Step openOnEngine(const QByteArray &text);
+    bool completeRun(QueryRunner::Step step, bool keepResult);
+    void engineOpened(quint64 serial);
+    void joinEngineThread();
     void fetchBatch();
     void endFetch(QueryRunner::Step step);
     void stopWatching();
@@ -154,6 +180,13 @@ private:
     LiveTableInfo m_live;
     std::unique_ptr<QueryRunner> m_runner;
     const void *m_handle = nullptr; // the connection's native handle the runner works on
+    qsizetype m_errorOffset = -1;
+    bool m_incomplete = false;
+    // The open in the background: the thread owns m_runner and m_result until it is joined.
+    bool m_opening = false;
+    std::thread m_engineThread;
+    QueryRunner::Step m_engineStep = QueryRunner::Step::Failed;
+    quint64 m_openSerial = 0;
     QTimer *m_batchTimer = nullptr;
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -49,12 +49,44 @@ int hexDigit(char c)
 
 PostgresQueryRunner::PostgresQueryRunner(pg_conn *conn)
     : m_conn(conn)
+    , m_cancel(conn ? PQgetCancel(conn) : nullptr)
 {
 }
 
 PostgresQueryRunner::~PostgresQueryRunner()
 {
     cancel();
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+}
+
+void PostgresQueryRunner::interrupt()
+{
+    // PQcancel sends its request on a connection of its own: safe beside a thread in PQgetResult.
+    if (m_cancel) {
+        char buffer[256];
+        PQcancel(m_cancel, buffer, int(sizeof buffer));
+    }
+}
+
+void PostgresQueryRunner::takeErrorPosition(PGresult *res)
+{
+    // The server counts characters from 1; the runners report UTF-8 byte offsets.
+    const char *field = PQresultErrorField(res, PG_DIAG_STATEMENT_POSITION);
+    if (!field)
+        return;
+    long characters = std::strtol(field, nullptr, 10) - 1;
+    if (characters < 0)
+        return;
+    qsizetype i = 0;
+    const qsizetype n = m_sql.size();
+    while (i < n && characters > 0) {
+        ++i;
+        while (i < n && (uchar(m_sql.at(i)) & 0xC0) == 0x80)
+            ++i;
+        --characters;
+    }
+    m_errorOffset = i;
 }
 
 int PostgresQueryRunner::socket() const
@@ -79,6 +111,7 @@ bool PostgresQueryRunner::start(const QByteArray &sqlUtf8, ResultSet &result)
 {
     cancel();
     m_error.clear();
+    m_errorOffset = -1;
     m_hasResultSet = false;
     m_rowsAffected = 0;
     m_inSet = false;
@@ -236,8 +269,10 @@ QueryRunner::Step PostgresQueryRunner::fetch(ResultSet &result, int maxRows, boo
             // The server stops at the first error; the remaining results are drained all the same.
             if (m_error.isEmpty() && PQstatus(m_conn) == CONNECTION_BAD)
                 m_error = connectionError();
-            if (m_error.isEmpty())
+            if (m_error.isEmpty()) {
                 m_error = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+                takeErrorPosition(res);
+            }
             if (m_error.isEmpty())
                 m_error = connectionError();
             break;
@@ -252,11 +287,7 @@ void PostgresQueryRunner::cancel()
 {
     if (!m_running || !m_conn)
         return;
-    if (PGcancel *c = PQgetCancel(m_conn)) {
-        char buffer[256];
-        PQcancel(c, buffer, int(sizeof buffer));
-        PQfreeCancel(c);
-    }
+    interrupt();
     while (PGresult *res = PQgetResult(m_conn))
         PQclear(res);
     m_running = false;

@@ -9,6 +9,7 @@
 
 #include <string>
 
+struct pg_cancel;
 struct pg_conn;
 struct pg_result;
 
@@ -22,6 +23,8 @@ public:
     Step fetch(ResultSet &result, int maxRows, bool block) override;
     void cancel() override;
     void abandon() override;
+    void interrupt() override;
+    bool runsOnAnyThread() const override { return true; }
     void finish(ResultSet &result, LiveTableInfo *live) override;
     int socket() const override;
 
@@ -29,9 +32,11 @@ private:
     void beginSet(pg_result *res, ResultSet &result);
     void appendRow(pg_result *res, ResultSet &result);
     QString connectionError() const;
+    void takeErrorPosition(pg_result *res);
     bool readsOneTableInstance();
 
     pg_conn *m_conn = nullptr;
+    pg_cancel *m_cancel = nullptr; // made on the owning thread, so interrupt() never reads m_conn
     bool m_running = false;
     bool m_inSet = false;
     QList<unsigned int> m_types;

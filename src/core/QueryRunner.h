@@ -42,6 +42,12 @@ public:
     virtual void cancel() = 0;
     // The connection was closed under the runner: let go without touching the handle again.
     virtual void abandon() { cancel(); }
+    // Asks a start() or fetch() that runs on another thread to stop soon; safe from any thread.
+    // The interrupted call then fails with the engine's text.
+    virtual void interrupt() {}
+    // Whether start() and fetch() may run on a thread of their own (one thread at a time): true
+    // for the runners that work on the engine's native handle, not for Qt SQL's driver objects.
+    virtual bool runsOnAnyThread() const { return false; }
     // After Done: looks up what the engine did not say while streaming (column kinds that need the
     // catalogue, the table and key for live editing).
     virtual void finish(ResultSet &result, LiveTableInfo *live) = 0;
@@ -51,6 +57,8 @@ public:
     QString errorText() const { return m_error; }
     bool hasResultSet() const { return m_hasResultSet; }
     qint64 rowsAffected() const { return m_rowsAffected; }
+    // Where the engine placed its error in the text given to start(): a UTF-8 byte offset, or -1.
+    qsizetype errorOffset() const { return m_errorOffset; }
 
     // The runner that fits the connection's driver (native for SQLite and PostgreSQL).
     static std::unique_ptr<QueryRunner> create(const QSqlDatabase &db);
@@ -59,4 +67,5 @@ protected:
     QString m_error;
     bool m_hasResultSet = false;
     qint64 m_rowsAffected = 0;
+    qsizetype m_errorOffset = -1;
 };

@@ -144,26 +144,61 @@ QString nothingToRunText()
 
 Result<QString> engineText(const QString &sql, Brackets brackets)
 {
+    Result<MappedText> mapped = mappedEngineText(sql, brackets);
+    if (!mapped)
+        return errorResult(mapped.error());
+    return mapped->text;
+}
+
+Result<MappedText> mappedEngineText(const QString &sql, Brackets brackets)
+{
     if (isBlankOrCommentOnly(sql, brackets))
         return errorResult(nothingToRunText());
-    QString out = sql;
-    const QList<Span> spans = scan(sql, brackets);
-    // Back to front, so the positions of the spans not yet handled stay valid.
-    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
-        if (it->kind != SpanKind::SlashComment)
+    struct Edit
+    {
+        qsizetype begin;
+        qsizetype end;
+        QString insert;
+    };
+    QList<Edit> edits;
+    for (const Span &span : scan(sql, brackets)) {
+        if (span.kind != SpanKind::SlashComment)
             continue;
-        const qsizetype start = lineStart(sql, it->begin);
-        if (onlyBlanks(QStringView(sql).sliced(start, it->begin - start))) {
-            out.remove(start, pastLineBreak(sql, it->end) - start);
-        } else if (it->begin > 0 && sql[it->begin - 1] == u'-') {
+        const qsizetype start = lineStart(sql, span.begin);
+        if (onlyBlanks(QStringView(sql).sliced(start, span.begin - start)))
+            edits.append({start, pastLineBreak(sql, span.end), QString()});
+        else if (span.begin > 0 && sql[span.begin - 1] == u'-')
             // "5-// x" must stay five minus something: "---" would take the minus into the remark.
-            out.replace(it->begin, 2, QStringLiteral(" --"));
-        } else {
-            out[it->begin] = u'-';
-            out[it->begin + 1] = u'-';
-        }
+            edits.append({span.begin, span.begin + 2, QStringLiteral(" --")});
+        else
+            edits.append({span.begin, span.begin + 2, QStringLiteral("--")});
     }
+    MappedText out;
+    out.text.reserve(sql.size());
+    out.origin.reserve(sql.size() + 1);
+    qsizetype pos = 0;
+    auto copyUpTo = [&](qsizetype end) {
+        out.text += QStringView(sql).sliced(pos, end - pos);
+        for (; pos < end; ++pos)
+            out.origin.append(pos);
+    };
+    for (const Edit &edit : edits) {
+        copyUpTo(edit.begin);
+        out.text += edit.insert;
+        for (qsizetype i = 0; i < edit.insert.size(); ++i)
+            out.origin.append(edit.begin);
+        pos = edit.end;
+    }
+    copyUpTo(sql.size());
+    out.origin.append(sql.size());
     return out;
+}
+
+qsizetype statementPosition(const MappedText &mapped, qsizetype enginePosition)
+{
+    if (mapped.origin.isEmpty())
+        return 0;
+    return mapped.origin.at(qBound<qsizetype>(0, enginePosition, mapped.origin.size() - 1));
 }
 
 bool isBlankOrCommentOnly(const QString &sql, Brackets brackets)

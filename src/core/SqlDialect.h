@@ -4,6 +4,7 @@
 
 #include "Result.h"
 
+#include <QList>
 #include <QString>
 
 namespace SqlDialect {
@@ -19,6 +20,17 @@ enum class Brackets { QuoteNames, Code };
 // "--" comments. Everything else is left as it is. A text with nothing to run (blanks, comments,
 // stray semicolons) is an error.
 Result<QString> engineText(const QString &sql, Brackets brackets);
+
+// The engine's text together with where each of its characters came from, so a position the
+// engine reports can be shown in the statement the user wrote.
+struct MappedText
+{
+    QString text;
+    QList<qsizetype> origin; // per character of text, its index in the statement; then the statement's size
+};
+Result<MappedText> mappedEngineText(const QString &sql, Brackets brackets);
+// The statement's index of the engine text's character at `enginePosition` (clamped to the text).
+qsizetype statementPosition(const MappedText &mapped, qsizetype enginePosition);
 
 // True when the text holds nothing an engine would run: only blanks, line breaks, comments
 // ("--", "//", "/* */") and stray semicolons.

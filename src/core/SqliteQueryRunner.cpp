@@ -54,6 +54,7 @@ bool SqliteQueryRunner::start(const QByteArray &sqlUtf8, ResultSet &result)
     cancel();
     m_sql = sqlUtf8;
     m_error.clear();
+    m_errorOffset = -1;
     m_hasResultSet = false;
     m_rowsAffected = 0;
     m_live = {};
@@ -67,8 +68,14 @@ bool SqliteQueryRunner::start(const QByteArray &sqlUtf8, ResultSet &result)
     while (p < end) {
         sqlite3_stmt *stmt = nullptr;
         const char *tail = nullptr;
-        if (sqlite3_prepare_v2(m_db, p, int(end - p), &stmt, &tail) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db, p, int(end - p), &stmt, &tail) != SQLITE_OK) {
+            // The offset counts from the statement being prepared, not from the whole text.
+            if (const int at = sqlite3_error_offset(m_db); at >= 0)
+                m_errorOffset = (p - m_sql.constData()) + at;
+            else if (qstrcmp(sqlite3_errmsg(m_db), "incomplete input") == 0)
+                m_errorOffset = m_sql.size(); // the text ended before the statement did
             return fail();
+        }
         p = tail;
         if (!stmt)
             continue;
@@ -266,6 +273,12 @@ void SqliteQueryRunner::cancel()
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
+}
+
+void SqliteQueryRunner::interrupt()
+{
+    if (m_db)
+        sqlite3_interrupt(m_db);
 }
 
 void SqliteQueryRunner::abandon()

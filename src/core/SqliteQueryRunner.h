@@ -17,6 +17,8 @@ public:
     Step fetch(ResultSet &result, int maxRows, bool block) override;
     void cancel() override;
     void abandon() override;
+    void interrupt() override;
+    bool runsOnAnyThread() const override { return true; }
     void finish(ResultSet &result, LiveTableInfo *live) override;
 
 private:

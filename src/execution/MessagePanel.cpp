@@ -74,6 +74,11 @@ void MessagePanel::showFailure(const QString &text)
     addLine(text);
 }
 
+void MessagePanel::showProgress(const QString &text)
+{
+    setPlainText(text);
+}
+
 QColor MessagePanel::backgroundColour() const
 {
     return palette().color(QPalette::Active, QPalette::Base);

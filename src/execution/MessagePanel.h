@@ -33,6 +33,8 @@ public:
     // What a run does: the scheme, then the panel holding just this text.
     void showSuccess(const QString &text);
     void showFailure(const QString &text);
+    // What is going on while a run works: the text alone, in the colours the panel has.
+    void showProgress(const QString &text);
 
     QColor backgroundColour() const;
     QColor textColour() const;

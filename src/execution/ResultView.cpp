@@ -284,9 +284,17 @@ void ResultView::refreshState()
     NavKarteiNext->setEnabled(hasRows && !m_shown->isEof());
     NavKarteiLast->setEnabled(hasRows && !m_shown->isEof());
     const QString number = open ? QString::number(hasRows ? m_shown->recordNumber() : 0) : QStringLiteral("n/a");
-    const QString count = open ? QString::number(m_shown->recordCount()) : QStringLiteral("n/a");
+    QString count = open ? QString::number(m_shown->recordCount()) : QStringLiteral("n/a");
+    // A stopped fill must not pass for the whole result.
+    if (open && !m_shown->isComplete())
+        count += incompleteSuffix();
     LMDDBInformationLabel1->setText(QStringLiteral("Datensatz\t\t") + number);
     LMDDBInformationLabel2->setText(QStringLiteral("von insgesamt\t\t") + count);
+}
+
+QString ResultView::incompleteSuffix()
+{
+    return QStringLiteral(" (abgebrochen, unvollständig)");
 }
 
 bool ResultView::deleteCurrentRecord()

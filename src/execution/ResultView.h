@@ -29,6 +29,8 @@ public:
     void setPrompts(UserPrompts *prompts);
     ResultModel *model() const { return m_model; }
     AdsQuery *shownQuery() const;
+    // Follows the record count of a result whose filling was stopped.
+    static QString incompleteSuffix();
 
     // Asks "Datensatz löschen?" and deletes the current row of a live result on OK.
     bool deleteCurrentRecord();

@@ -2,6 +2,8 @@
 
 #include "FrmlMain.h"
 
+#include "StatementRunner.h"
+
 #include "AccessLock.h"
 #include "AccessLockDialog.h"
 #include "AdsConnection.h"
@@ -15,6 +17,7 @@
 #include "SoundPlayer.h"
 #include "DraftJournal.h"
 #include "SqlStyler.h"
+#include "StatementRunner.h"
 #include "StatementTable.h"
 #include "TextRoutines.h"
 #include "UserPrompts.h"
@@ -313,6 +316,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_runner->cancel(); // runs: a running statement is stopped first; the close does not wait for it
     m_closing = true;
     const bool closed = FormClose();
     m_closing = false;

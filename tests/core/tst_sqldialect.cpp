@@ -84,6 +84,20 @@ void TestSqlDialect::engineText()
     const Result<QString> text = SqlDialect::engineText(sql, brackets);
     QVERIFY2(text.ok(), qPrintable(text.error()));
     QCOMPARE(*text, expected);
+
+    // Every character the engine gets leads back to where it stands in the statement (the "--"
+    // of a remark to its "//"), in order, so an error's place can be shown in the editor.
+    const Result<SqlDialect::MappedText> mapped = SqlDialect::mappedEngineText(sql, brackets);
+    QVERIFY(mapped.ok());
+    QCOMPARE(mapped->text, expected);
+    QCOMPARE(mapped->origin.size(), expected.size() + 1);
+    QCOMPARE(mapped->origin.last(), sql.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const qsizetype at = mapped->origin.at(i);
+        QVERIFY(i == 0 || at >= mapped->origin.at(i - 1));
+        const bool remark = (expected[i] == u'-' || expected[i] == u' ') && sql[at] == u'/';
+        QVERIFY2(sql[at] == expected[i] || remark, qPrintable(QStringLiteral("engine character %1").arg(i)));
+    }
 }
 
 void TestSqlDialect::nothingToRun()

@@ -53,6 +53,8 @@ private:
         m_succeeded->clear();
         m_failed->clear();
         m_runner->run(alias, sql);
+        // The engine works on a thread of its own: wait for the first answer.
+        QTRY_VERIFY_WITH_TIMEOUT(m_succeeded->count() + m_failed->count() > 0, 20000);
     }
 
     StatementRunner::Outcome outcome() const
@@ -157,10 +159,9 @@ private Q_SLOTS:
             : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000)"
                              " SELECT x, CASE WHEN x = 600 THEN abs(-9223372036854775807 - 1) ELSE x END AS q FROM c");
         run(sql);
+        // The first page was reported before the failing row came.
         QCOMPARE(m_succeeded->count(), 1);
-        QVERIFY(m_query->isFetching());
-        QVERIFY(m_failed->wait(20000));
-        QCOMPARE(m_failed->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_failed->count(), 1, 20000);
         QVERIFY(!failure().isEmpty());
         // No partial result stays behind to look complete.
         QVERIFY(!m_query->isActive());

@@ -8,6 +8,7 @@
 #include "MessagePanel.h"
 #include "FormFixture.h"
 #include "ResultView.h"
+#include "StatementRunner.h"
 #include "StatementTable.h"
 
 #include <QLabel>
@@ -49,7 +50,12 @@ private:
         return &form;
     }
 
-    static void click(TForm1 &form) { QTest::mouseClick(form.BtnSQLausfuehren, Qt::LeftButton); }
+    // A click and the run it starts, to its outcome (the statement works on a thread of its own).
+    static void click(TForm1 &form)
+    {
+        QTest::mouseClick(form.BtnSQLausfuehren, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.statementRunner()->isRunning(), 20000);
+    }
 
 private slots:
     void initTestCase_data()
@@ -153,14 +159,16 @@ private slots:
         // Only the engine's message (PostgreSQL's spans several lines).
         const QString error = form->QRY->errorText();
         QVERIFY(error.contains(QLatin1String("nirgendwo"), Qt::CaseInsensitive));
-        QCOMPARE(form->MessageMemo->toPlainText(), error);
+        // The engine's message, after the place where the engine names one.
+        const QString shown = form->MessageMemo->toPlainText();
+        QVERIFY2(shown == error || shown == StatementRunner::positionPrefix(1, 15) + error, qPrintable(shown));
         QCOMPARE(m_fixture->sounds.played(), (QStringList{QStringLiteral("OK"), QStringLiteral("ERROR")}));
         QCOMPARE(form->ResultPane->DBGrid1->model()->rowCount(), 0);
         QCOMPARE(form->ResultPane->LMDDBInformationLabel2->text(), QStringLiteral("von insgesamt\t\tn/a"));
 
         // A second failure leaves only its own text.
         click(*form);
-        QCOMPARE(form->MessageMemo->toPlainText(), error);
+        QCOMPARE(form->MessageMemo->toPlainText(), shown);
     }
 
     void rowErrorAfterTheFirstPageLeavesNoCompleteLookingResult()

@@ -12,6 +12,7 @@
 #include "ResultView.h"
 #include "SearchEntry.h"
 #include "StatementNavigator.h"
+#include "StatementRunner.h"
 #include "StatementTable.h"
 
 #include <QLineEdit>
@@ -300,6 +301,7 @@ private slots:
         QVERIFY(moveSearchTo(form, QStringLiteral("Rabatt voll")));
         if (situation == QLatin1String("after run")) {
             QTest::mouseClick(form->BtnSQLausfuehren, Qt::LeftButton);
+            QTRY_VERIFY(!form->statementRunner()->isRunning());
             QCOMPARE(form->DS_QryErgebnis->dataSet(), form->QRY);
         } else if (situation == QLatin1String("relabelled")) {
             QVERIFY(table.seek(QStringLiteral("Rabatt voll")));
@@ -331,6 +333,7 @@ private slots:
         TForm1 *form = open();
         QVERIFY(form);
         QTest::mouseClick(form->BtnSQLausfuehren, Qt::LeftButton);
+        QTRY_VERIFY(!form->statementRunner()->isRunning());
         m_fixture->sounds.clear();
         QVERIFY(doubleClickGrid(form, 0));
         QCOMPARE(m_fixture->prompts.entries.size(), 0);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build/fuzz) and runs each for the given seconds.
-# Usage: scripts/fuzz.sh [seconds] [name ...]   (names: banner comments ini rtf snippets tokenizer)
+# Usage: scripts/fuzz.sh [seconds] [name ...]   (names: banner comments ini rtf snippets spellwords tokenizer)
 # Each target starts from its seeds in fuzz/corpus/<name>/ and grows a working corpus in
 # build/fuzz/corpus/<name>/; failing inputs of the last run are kept in build/fuzz/artifacts/<name>/.
 # A file fuzz/corpus/<name>/crash-* is a known open fault: while it still fails it is left out of
@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
 shift || true
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(banner comments ini rtf snippets tokenizer)
+[ ${#names[@]} -gt 0 ] || names=(banner comments ini rtf snippets spellwords tokenizer)
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then

@@ -316,7 +316,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_runner->cancel(); // runs: a running statement is stopped first; the close does not wait for it
+    m_runner->cancel(); // a running statement is stopped first; the close does not wait for it
     m_closing = true;
     const bool closed = FormClose();
     m_closing = false;

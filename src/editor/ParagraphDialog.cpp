@@ -1,5 +1,7 @@
 #include "ParagraphDialog.h"
 
+#include "DialogControls.h"
+
 #include "RichTextUnits.h"
 
 #include <QComboBox>
@@ -140,13 +142,7 @@ ParagraphDialog::ParagraphDialog(QWidget *parent)
                            QStringLiteral("Justify")});
     addRow(alignForm, QStringLiteral("Ausrichtung"), m_alignment, QStringLiteral("Ändert die Ausrichtung des Absatzes"));
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("BtnOK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("BtnAbbruch"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = DialogControls::okCancel(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(indents);

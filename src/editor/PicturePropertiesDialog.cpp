@@ -1,5 +1,7 @@
 #include "PicturePropertiesDialog.h"
 
+#include "DialogControls.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -35,11 +37,7 @@ PicturePropertiesDialog::PicturePropertiesDialog(const QSizeF &shown, const QSiz
     m_keepRatio->setChecked(!natural.isEmpty());
     m_keepRatio->setEnabled(!natural.isEmpty());
 
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("BtnOK"));
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("BtnAbbruch"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = DialogControls::okCancel(this);
 
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Breite"), m_width);

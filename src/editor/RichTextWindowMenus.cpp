@@ -2,6 +2,7 @@
 // commands that only the window offers.
 #include "RichTextWindow.h"
 
+#include "DialogControls.h"
 #include "RichTextCommands.h"
 #include "RichTextDialogRunner.h"
 #include "RichTextIcons.h"
@@ -343,11 +344,7 @@ void RichTextWindow::showOptions()
     auto *wrap = new QCheckBox(QStringLiteral("Zeilenumbruch am Fensterrand"), &dialog);
     wrap->setObjectName(QStringLiteral("CheckZeilenumbruch"));
     wrap->setChecked(m_editor->lineWrapMode() != QTextEdit::NoWrap);
-    auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QDialogButtonBox *buttons = DialogControls::okCancel(&dialog);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(wrap);
     layout->addWidget(buttons);

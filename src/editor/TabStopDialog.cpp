@@ -1,5 +1,7 @@
 #include "TabStopDialog.h"
 
+#include "DialogControls.h"
+
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -65,13 +67,7 @@ TabStopDialog::TabStopDialog(QWidget *parent)
     top->addWidget(group, 1);
     top->addLayout(side);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("BtnOK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("BtnAbbruch"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = DialogControls::okCancel(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -1,6 +1,8 @@
 #include "SqlContains.h"
 
 #include "CodePage.h"
+#include "DescriptionText.h"
+#include "FullTextQuery.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -8,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <new>
 
 #if defined(__x86_64__)
@@ -359,6 +363,66 @@ void containsFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_set_auxdata(context, 1, fresh.release(), deleteTerm); // may free it at once
 }
 
+// A term for CONTAINS_VISIBLE, prepared once per statement: the needles a description's bytes
+// must hold before its visible text is read at all.
+struct VisibleTerm
+{
+    QString term;
+    std::vector<std::vector<Term>> requirements; // every one met by any of its needles
+
+    explicit VisibleTerm(const QByteArray &utf8)
+        : term(QString::fromUtf8(utf8))
+    {
+        for (const QStringList &anyOf : FullTextQuery::descriptionNeedles(term)) {
+            std::vector<Term> needles;
+            for (const QString &needle : anyOf)
+                needles.emplace_back(needle.toUtf8());
+            requirements.push_back(std::move(needles));
+        }
+    }
+
+    bool foundIn(const uchar *h, size_t n, bool isBlob) const
+    {
+        for (const std::vector<Term> &anyOf : requirements) {
+            if (std::none_of(anyOf.begin(), anyOf.end(), [&](const Term &t) { return t.foundIn(h, n, isBlob); }))
+                return false;
+        }
+        return DescriptionText::contains(QByteArray::fromRawData(reinterpret_cast<const char *>(h), qsizetype(n)), term);
+    }
+};
+
+void deleteVisibleTerm(void *term)
+{
+    delete static_cast<VisibleTerm *>(term);
+}
+
+void containsVisibleFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const int fieldType = sqlite3_value_type(argv[0]);
+    if (fieldType == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    auto *term = static_cast<VisibleTerm *>(sqlite3_get_auxdata(context, 1));
+    std::unique_ptr<VisibleTerm> fresh;
+    if (!term) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+        fresh.reset(new (std::nothrow) VisibleTerm(QByteArray(text, sqlite3_value_bytes(argv[1]))));
+        if (!fresh) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+        term = fresh.get();
+    }
+    const bool isBlob = fieldType == SQLITE_BLOB;
+    const void *data = isBlob ? sqlite3_value_blob(argv[0]) : sqlite3_value_text(argv[0]);
+    const int size = sqlite3_value_bytes(argv[0]);
+    const bool found = term->foundIn(static_cast<const uchar *>(data), size_t(size), isBlob);
+    sqlite3_result_int(context, found ? 1 : 0);
+    if (fresh)
+        sqlite3_set_auxdata(context, 1, fresh.release(), deleteVisibleTerm);
+}
+
 // Pairs of capital and small letter that PostgreSQL's lower() leaves alone under the C locale.
 void latinCaseLetters(QString *capitals, QString *smalls)
 {
@@ -450,6 +514,11 @@ Status registerOnSqlite(sqlite3 *db)
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                               nullptr, containsFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
+        return errorResult(QString::fromUtf8(sqlite3_errmsg(db)));
+    const int visible = sqlite3_create_function_v2(db, "CONTAINS_VISIBLE", 2,
+                                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                                   nullptr, containsVisibleFunction, nullptr, nullptr, nullptr);
+    if (visible != SQLITE_OK)
         return errorResult(QString::fromUtf8(sqlite3_errmsg(db)));
     return {};
 }

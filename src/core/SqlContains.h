@@ -12,7 +12,8 @@ struct sqlite3;
 
 namespace SqlContains {
 
-// Registers CONTAINS on an open SQLite handle (every connection needs its own registration).
+// Registers CONTAINS on an open SQLite handle (every connection needs its own registration),
+// and CONTAINS_VISIBLE(description, term): true when the visible text of the RTF holds the term.
 Status registerOnSqlite(sqlite3 *db);
 
 // Creates contains(text, text) and contains(bytea, text) in the current schema of a

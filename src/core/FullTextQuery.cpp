@@ -60,9 +60,9 @@ QString rtfEscaped(const QString &word)
     return out;
 }
 
-// A needle as it reads in encode(bytes, 'escape') folded by lower(): bytes of Windows-1252 and of
-// UTF-8, backslashes doubled, high and zero bytes as octal.
-QStringList escapeForms(const QString &needle)
+// A needle as it reads in the bytes taken as Latin-1 and folded by lower() under the C collation
+// (ASCII letters only): its Windows-1252 and its UTF-8 bytes, one character per byte.
+QStringList latin1Forms(const QString &needle)
 {
     QList<QByteArray> encodings{needle.toUtf8()};
     const QByteArray cp = CodePage::fromUnicode(needle);
@@ -70,26 +70,23 @@ QStringList escapeForms(const QString &needle)
         encodings.append(cp);
     QStringList forms;
     for (const QByteArray &bytes : encodings) {
-        QString form;
-        for (const char ch : bytes) {
-            const auto b = uchar(ch);
-            if (b == '\\')
-                form += QStringLiteral("\\\\");
-            else if (b == 0 || b >= 0x80)
-                form += QStringLiteral("\\%1").arg(b, 3, 8, QChar(u'0'));
-            else
-                form += QChar(b).toLower();
+        QString form = QString::fromLatin1(bytes);
+        for (QChar &c : form) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 0x20);
         }
         forms << form;
     }
     return forms;
 }
 
-QString sqlString(const QString &text)
+// An escape string literal: reads alike whatever standard_conforming_strings says, and as a
+// constant it lets the server inline contains() instead of calling it once per row.
+QString pgString(const QString &text)
 {
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("E'%1'").arg(escaped);
 }
 
 } // namespace
@@ -128,16 +125,19 @@ QString pgDescriptionCandidates(const QList<QStringList> &needles)
     for (const QStringList &anyOf : needles) {
         QStringList alternatives;
         for (const QString &needle : anyOf) {
-            for (const QString &form : escapeForms(needle))
-                alternatives << QStringLiteral("strpos(d.t, %1) > 0").arg(sqlString(form));
+            for (const QString &form : latin1Forms(needle))
+                alternatives << QStringLiteral("strpos(d.t, %1) > 0").arg(pgString(form));
         }
         alternatives.removeDuplicates();
         conditions << (alternatives.isEmpty() ? QStringLiteral("false") : u'(' + alternatives.join(QStringLiteral(" OR ")) + u')');
     }
-    // The escape form once per row (OFFSET 0 keeps the server from computing it per condition).
-    return QStringLiteral("SELECT ID, BESCHREIBUNG FROM SQL_ABFRAGEN, LATERAL (SELECT lower(encode(BESCHREIBUNG, 'escape') "
-                          "COLLATE \"C\") AS t OFFSET 0) d WHERE BESCHREIBUNG IS NOT NULL%1")
-        .arg(conditions.isEmpty() ? QString() : QStringLiteral(" AND ") + conditions.join(QStringLiteral(" AND ")));
+    // The folded text once per row (OFFSET 0 keeps the server from computing it per condition).
+    // Latin-1 cannot hold a zero byte: such a description (a dropped binary file) is a candidate.
+    return QStringLiteral("SELECT ID, BESCHREIBUNG FROM SQL_ABFRAGEN, LATERAL (SELECT CASE WHEN "
+                          "position('\\x00'::bytea IN BESCHREIBUNG) > 0 THEN NULL ELSE "
+                          "lower(convert_from(BESCHREIBUNG, 'LATIN1') COLLATE \"C\") END AS t OFFSET 0) d "
+                          "WHERE BESCHREIBUNG IS NOT NULL%1")
+        .arg(conditions.isEmpty() ? QString() : QStringLiteral(" AND (d.t IS NULL OR ") + conditions.join(QStringLiteral(" AND ")) + u')');
 }
 
 QString termLiteral(const QString &term, AdsConnection::Engine engine)
@@ -147,10 +147,11 @@ QString termLiteral(const QString &term, AdsConnection::Engine engine)
     case AdsConnection::Engine::SQLite:
         // A blob literal cast to text keeps every byte, NUL included.
         return QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(hex));
-    case AdsConnection::Engine::PostgreSQL:
+    case AdsConnection::Engine::PostgreSQL: {
         if (term.contains(QChar(u'\0')))
             return QStringLiteral("CAST(NULL AS text)");
-        return QStringLiteral("convert_from(decode('%1', 'hex'), 'UTF8')").arg(QString::fromLatin1(hex));
+        return pgString(term);
+    }
     case AdsConnection::Engine::ODBC:
     case AdsConnection::Engine::None:
         break;

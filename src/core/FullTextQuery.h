@@ -1,8 +1,8 @@
 #pragma once
 // The query text of the library's full-text search: the statements whose SQL text, label or
-// description holds the term. The term travels as a literal the engine decodes from hex digits,
-// so apostrophes, wildcards, backslashes, quotes and NUL characters reach CONTAINS unchanged and
-// can never end the literal.
+// description holds the term. The term travels as a literal that reaches CONTAINS unchanged
+// (SQLite: hex digits; PostgreSQL: an escape string), so apostrophes, wildcards, backslashes,
+// quotes and NUL characters can never end the literal.
 
 #include "AdsConnection.h"
 
@@ -20,7 +20,7 @@ namespace FullTextQuery {
 QList<QStringList> descriptionNeedles(const QString &term);
 
 // The candidate query for descriptions on PostgreSQL: (ID, BESCHREIBUNG) of the statements whose
-// description bytes meet every requirement, matched on the server in the bytes' escape form.
+// description bytes meet every requirement, matched on the server in the bytes read as Latin-1.
 QString pgDescriptionCandidates(const QList<QStringList> &needles);
 
 // Descriptions are RTF, which a server does not read: on engines without a candidate query of

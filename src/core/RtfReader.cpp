@@ -52,7 +52,7 @@ Document Parser::run()
         }
     }
     flushBytes();
-    m_endedInParagraph = !m_current.runs.isEmpty();
+    m_endedInParagraph = m_lenient ? m_plainOpen : !m_current.runs.isEmpty();
     if (m_endedInParagraph)
         finishParagraph();
     return std::move(m_doc);
@@ -320,6 +320,11 @@ void Parser::emitText(QStringView text)
     }
     if (m_state.dest != Dest::Text)
         return;
+    if (m_lenient) { // only the text is wanted: no runs, no formats
+        m_plain += text;
+        m_plainOpen = true;
+        return;
+    }
     const CharFormat &format = currentFormat();
     if (!m_current.runs.isEmpty()) {
         Run &last = m_current.runs.last();
@@ -364,6 +369,11 @@ void Parser::paragraphEnd()
 
 void Parser::finishParagraph()
 {
+    if (m_lenient) {
+        m_plain += u'\n';
+        m_plainOpen = false;
+        return;
+    }
     Paragraph paragraph = m_state.para;
     paragraph.runs = std::move(m_current.runs);
     paragraph.list = m_state.pnKind;
@@ -427,10 +437,12 @@ QString plainText(QByteArrayView bytes, TextMode mode)
         return utf8Text(bytes, &text) ? text : CodePage::toUnicode(bytes);
     }
     detail::Parser parser(bytes, true);
-    QString text = parser.run().plainText();
+    parser.run();
+    QString text = parser.plainText();
     // Only a paragraph mark ends a line: text that runs to the end has no line break after it.
     if (parser.endedInParagraph())
         text.chop(1);
+    text.replace(QChar::LineSeparator, u'\n');
     return text;
 }
 

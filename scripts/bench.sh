@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them, each against its baseline in the same run.
 # PostgreSQL figures come from a private server on 127.0.0.1 started here.
-# Usage: scripts/bench.sh [name ...]   (names: chooser contains library localfiles result styler;
+# Usage: scripts/bench.sh [name ...]   (names: chooser contains library localfiles result search snippets styler;
 # chooser paints, so it is run by name under xvfb-run rather than by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,7 @@ pg_server_start
 trap pg_server_stop EXIT
 
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(localfiles library contains styler result)
+[ ${#names[@]} -gt 0 ] || names=(localfiles library contains styler result search snippets)
 export QT_QPA_PLATFORM=offscreen
 for name in "${names[@]}"; do
     echo "== bench_$name"

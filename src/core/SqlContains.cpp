@@ -440,8 +440,10 @@ QString pgTextBody()
     latinCaseLetters(&capitals, &smalls);
     capitals += QStringView(u"\u0160\u0152\u017D\u0178");
     smalls += QStringView(u"\u0161\u0153\u017E\u00FF");
-    return QStringLiteral("SELECT COALESCE(strpos(lower(translate($1, '%1', '%2')), "
-                          "lower(translate($2, '%1', '%2'))) > 0, false)")
+    // An ASCII term needs no Latin-1 folding; the server folds the test on the constant term away.
+    return QStringLiteral("SELECT COALESCE(CASE WHEN $2 ~ '^[\\x01-\\x7f]*$' "
+                          "THEN strpos(lower($1 COLLATE \"C\"), lower($2 COLLATE \"C\")) > 0 "
+                          "ELSE strpos(lower(translate($1, '%1', '%2')), lower(translate($2, '%1', '%2'))) > 0 END, false)")
         .arg(capitals, smalls);
 }
 
@@ -469,10 +471,13 @@ QString pgByteaBody()
             latin1Controls += QChar(char16_t(b));
         }
     }
-    // Latin-1 cannot read a zero byte; such a field (a dropped binary file) is matched on its
-    // escaped form, which still finds ASCII terms.
+    // An ASCII term is looked for in the escape form, where every ASCII byte but the backslash
+    // stands as it is: no Latin-1 folding, and zero bytes need no guard. Otherwise Latin-1 cannot
+    // read a zero byte; such a field (a dropped binary file) is matched on its escaped form.
     return QStringLiteral(
-               "SELECT COALESCE(CASE WHEN position('\\x00'::bytea IN $1) > 0 "
+               "SELECT COALESCE(CASE WHEN $2 ~ '^[\\x01-\\x7f]*$' "
+               "THEN strpos(lower(encode($1, 'escape') COLLATE \"C\"), lower(replace($2, '\\', '\\\\') COLLATE \"C\")) > 0 "
+               "WHEN position('\\x00'::bytea IN $1) > 0 "
                "THEN strpos(lower(encode($1, 'escape')), lower($2)) > 0 "
                "ELSE strpos(lower(translate(convert_from($1, 'LATIN1'), '%1', '%2')), "
                "lower(translate(translate($2, '%3', '%4'), '%1', '%2'))) > 0 "

@@ -216,6 +216,7 @@ void TestSnippetFile::fileKeepsItsBytes()
     // In the list: a row added at the end and removed again, a row removed from before others.
     SnippetModel model;
     model.appendBlocks(read);
+    QCOMPARE(model.rowCount(), rowsOf(read).size()); // the trailer is no row
     model.append({"neu", {"select 2"}});
     QVERIFY(model.remove(model.rowCount() - 1));
     QCOMPARE(SnippetFile::toBytes(model.blocks()), file);

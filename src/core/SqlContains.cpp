@@ -474,16 +474,28 @@ QString pgByteaBody()
     // An ASCII term is looked for in the escape form, where every ASCII byte but the backslash
     // stands as it is: no Latin-1 folding, and zero bytes need no guard. Otherwise Latin-1 cannot
     // read a zero byte; such a field (a dropped binary file) is matched on its escaped form.
+    // Folding every byte through the whole letter table is slow: only the term's own non-ASCII
+    // letters are folded (F -> T, worked out once from the constant term), ASCII by lower().
+    const QString cpTerm = QStringLiteral("translate($2, '%3', '%4')");
+    const QString cpSmall = QStringLiteral("regexp_replace(translate(%1, '%2', '%3'), '[\\x01-\\x7f]', '', 'g')")
+                                .arg(cpTerm, QStringLiteral("%1"), QStringLiteral("%2"));
+    const QString utf8Term = QStringLiteral("convert_from(convert_to($2, 'UTF8'), 'LATIN1')");
+    const QString utf8Small = QStringLiteral("regexp_replace(translate(%1, '%5', '%6'), '[\\x01-\\x7f]', '', 'g')").arg(utf8Term);
+    const auto folded = [](const QString &text, const QString &small, const QString &toCapital, const QString &fromSmall) {
+        return QStringLiteral("lower(translate(%1, translate(%2, '%3', '%4'), %2) COLLATE \"C\")")
+            .arg(text, small, toCapital, fromSmall);
+    };
+    const QString haystack = QStringLiteral("convert_from($1, 'LATIN1')");
     return QStringLiteral(
                "SELECT COALESCE(CASE WHEN $2 ~ '^[\\x01-\\x7f]*$' "
                "THEN strpos(lower(encode($1, 'escape') COLLATE \"C\"), lower(replace($2, '\\', '\\\\') COLLATE \"C\")) > 0 "
                "WHEN position('\\x00'::bytea IN $1) > 0 "
                "THEN strpos(lower(encode($1, 'escape')), lower($2)) > 0 "
-               "ELSE strpos(lower(translate(convert_from($1, 'LATIN1'), '%1', '%2')), "
-               "lower(translate(translate($2, '%3', '%4'), '%1', '%2'))) > 0 "
-               "OR ($2 ~ '[^\\x01-\\x7f]' AND strpos(lower(translate(convert_from($1, 'LATIN1'), '%5', '%6')), "
-               "lower(translate(convert_from(convert_to($2, 'UTF8'), 'LATIN1'), '%5', '%6'))) > 0) "
-               "END, false)")
+               "ELSE strpos(%7, %8) > 0 OR strpos(%9, %10) > 0 END, false)")
+        .arg(folded(haystack, cpSmall, QStringLiteral("%2"), QStringLiteral("%1")),
+             folded(cpTerm, cpSmall, QStringLiteral("%2"), QStringLiteral("%1")),
+             folded(haystack, utf8Small, QStringLiteral("%6"), QStringLiteral("%5")),
+             folded(utf8Term, utf8Small, QStringLiteral("%6"), QStringLiteral("%5")))
         .arg(capitals, smalls, codePageLetters, latin1Controls, utf8Capitals, utf8Smalls);
 }
 

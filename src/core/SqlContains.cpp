@@ -479,7 +479,7 @@ QString pgByteaBody()
     const QString cpTerm = QStringLiteral("translate($2, '%3', '%4')");
     const QString cpSmall = QStringLiteral("regexp_replace(translate(%1, '%2', '%3'), '[\\x01-\\x7f]', '', 'g')")
                                 .arg(cpTerm, QStringLiteral("%1"), QStringLiteral("%2"));
-    const QString utf8Term = QStringLiteral("convert_from(convert_to($2, 'UTF8'), 'LATIN1')");
+    const QString utf8Term = QStringLiteral("contains_utf8($2)");
     const QString utf8Small = QStringLiteral("regexp_replace(translate(%1, '%5', '%6'), '[\\x01-\\x7f]', '', 'g')").arg(utf8Term);
     const auto folded = [](const QString &text, const QString &small, const QString &toCapital, const QString &fromSmall) {
         return QStringLiteral("lower(translate(%1, translate(%2, '%3', '%4'), %2) COLLATE \"C\")")
@@ -500,19 +500,20 @@ QString pgByteaBody()
 }
 
 Status ensureOnePgFunction(QSqlDatabase &db, const QString &arguments, const QString &volatility,
-                           const QString &body)
+                           const QString &body, const QString &name = QStringLiteral("contains"),
+                           const QString &returns = QStringLiteral("boolean"))
 {
     QSqlQuery query(db);
     const QString existing = QStringLiteral(
-        "SELECT p.prosrc, p.provolatile FROM pg_proc p WHERE p.proname = 'contains' "
+        "SELECT p.prosrc, p.provolatile FROM pg_proc p WHERE p.proname = '%2' "
         "AND p.pronamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-        "AND pg_get_function_identity_arguments(p.oid) = '%1'").arg(arguments);
+        "AND pg_get_function_identity_arguments(p.oid) = '%1'").arg(arguments, name);
     if (query.exec(existing) && query.next() && query.value(0).toString() == body
         && query.value(1).toString() == volatility.left(1).toLower())
         return {};
     const QString create = QStringLiteral(
-        "CREATE OR REPLACE FUNCTION contains(%1) RETURNS boolean LANGUAGE sql %2 "
-        "PARALLEL SAFE AS $contains$%3$contains$").arg(arguments, volatility, body);
+        "CREATE OR REPLACE FUNCTION %4(%1) RETURNS %5 LANGUAGE sql %2 "
+        "PARALLEL SAFE AS $contains$%3$contains$").arg(arguments, volatility, body, name, returns);
     // Two workstations replacing it at the same moment: the second try sees the first's result.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (query.exec(create))
@@ -544,6 +545,13 @@ Status ensurePgFunction(QSqlDatabase db)
 {
     // The server inlines an SQL function into the query only when its body is no less stable
     // than declared; convert_from() is STABLE, so the byte variant is declared so too.
+    // The term's UTF-8 bytes read as Latin-1. Declared immutable (it is, for one server encoding)
+    // so that the server works it out once from a constant term instead of once per row.
+    const Status utf8 = ensureOnePgFunction(db, QStringLiteral("text"), QStringLiteral("IMMUTABLE"),
+                                            QStringLiteral("SELECT convert_from(convert_to($1, 'UTF8'), 'LATIN1')"),
+                                            QStringLiteral("contains_utf8"), QStringLiteral("text"));
+    if (!utf8)
+        return utf8;
     const Status text = ensureOnePgFunction(db, QStringLiteral("text, text"), QStringLiteral("IMMUTABLE"), pgTextBody());
     if (!text)
         return text;

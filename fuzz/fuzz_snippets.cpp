@@ -40,7 +40,8 @@ bool inWriterForm(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return false;
-    if (!bytes.isEmpty() && !bytes.endsWith("\r\n"))
+    // An empty file is an empty list, which the writer writes as one separator.
+    if (bytes.isEmpty() || !bytes.endsWith("\r\n"))
         return false;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))

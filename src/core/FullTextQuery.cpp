@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
+
 namespace {
 
 // Characters that RTF writers put as a control word rather than as the character itself.
@@ -60,9 +62,9 @@ QString rtfEscaped(const QString &word)
     return out;
 }
 
-// A needle as it reads in the bytes taken as Latin-1 and folded by lower() under the C collation
-// (ASCII letters only): its Windows-1252 and its UTF-8 bytes, one character per byte.
-QStringList latin1Forms(const QString &needle)
+// A needle as it reads in encode(bytes, 'escape') folded by lower() under the C collation: its
+// Windows-1252 and its UTF-8 bytes, backslashes doubled, zero and high bytes as octal.
+QStringList escapeForms(const QString &needle)
 {
     QList<QByteArray> encodings{needle.toUtf8()};
     const QByteArray cp = CodePage::fromUnicode(needle);
@@ -70,10 +72,15 @@ QStringList latin1Forms(const QString &needle)
         encodings.append(cp);
     QStringList forms;
     for (const QByteArray &bytes : encodings) {
-        QString form = QString::fromLatin1(bytes);
-        for (QChar &c : form) {
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 0x20);
+        QString form;
+        for (const char ch : bytes) {
+            const auto b = uchar(ch);
+            if (b == '\\')
+                form += QStringLiteral("\\\\");
+            else if (b == 0 || b >= 0x80)
+                form += QStringLiteral("\\%1").arg(b, 3, 8, QChar(u'0'));
+            else
+                form += QChar(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
         }
         forms << form;
     }
@@ -121,23 +128,24 @@ QList<QStringList> descriptionNeedles(const QString &term)
 
 QString pgDescriptionCandidates(const QList<QStringList> &needles)
 {
+    // The escape form reads every byte, zero bytes included; it is worked out again for each
+    // condition, which costs less than holding it per row. Words first: they rule out most rows.
+    QList<QStringList> ordered = needles;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const QStringList &a, const QStringList &b) { return a.size() < b.size(); });
     QStringList conditions;
-    for (const QStringList &anyOf : needles) {
+    for (const QStringList &anyOf : ordered) {
         QStringList alternatives;
         for (const QString &needle : anyOf) {
-            for (const QString &form : latin1Forms(needle))
-                alternatives << QStringLiteral("strpos(d.t, %1) > 0").arg(pgString(form));
+            for (const QString &form : escapeForms(needle))
+                alternatives << QStringLiteral("strpos(lower(encode(BESCHREIBUNG, 'escape') COLLATE \"C\"), %1) > 0")
+                                    .arg(pgString(form));
         }
         alternatives.removeDuplicates();
         conditions << (alternatives.isEmpty() ? QStringLiteral("false") : u'(' + alternatives.join(QStringLiteral(" OR ")) + u')');
     }
-    // The folded text once per row (OFFSET 0 keeps the server from computing it per condition).
-    // Latin-1 cannot hold a zero byte: such a description (a dropped binary file) is a candidate.
-    return QStringLiteral("SELECT ID, BESCHREIBUNG FROM SQL_ABFRAGEN, LATERAL (SELECT CASE WHEN "
-                          "position('\\x00'::bytea IN BESCHREIBUNG) > 0 THEN NULL ELSE "
-                          "lower(convert_from(BESCHREIBUNG, 'LATIN1') COLLATE \"C\") END AS t OFFSET 0) d "
-                          "WHERE BESCHREIBUNG IS NOT NULL%1")
-        .arg(conditions.isEmpty() ? QString() : QStringLiteral(" AND (d.t IS NULL OR ") + conditions.join(QStringLiteral(" AND ")) + u')');
+    return QStringLiteral("SELECT ID, BESCHREIBUNG FROM SQL_ABFRAGEN WHERE BESCHREIBUNG IS NOT NULL%1")
+        .arg(conditions.isEmpty() ? QString() : QStringLiteral(" AND ") + conditions.join(QStringLiteral(" AND ")));
 }
 
 QString termLiteral(const QString &term, AdsConnection::Engine engine)

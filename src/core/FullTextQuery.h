@@ -20,7 +20,7 @@ namespace FullTextQuery {
 QList<QStringList> descriptionNeedles(const QString &term);
 
 // The candidate query for descriptions on PostgreSQL: (ID, BESCHREIBUNG) of the statements whose
-// description bytes meet every requirement, matched on the server in the bytes read as Latin-1.
+// description bytes meet every requirement, matched on the server in the bytes' escape form.
 QString pgDescriptionCandidates(const QList<QStringList> &needles);
 
 // Descriptions are RTF, which a server does not read: on engines without a candidate query of

@@ -1,5 +1,6 @@
-// The snippet file round trip: whatever the reader makes of a file, writing it, reading that and
-// writing again gives the same bytes; and blocks as a user types them survive a write and a read.
+// The snippet file round trip: a file in the writer's form (Windows-1252 lines, each ended by
+// CR LF) is written back byte for byte, whatever its lines are; any other file is stable after
+// one cycle; and blocks as a user types them survive a write and a read.
 
 #include "FuzzCheck.h"
 #include "SnippetFile.h"
@@ -34,6 +35,23 @@ void checkStable(const QByteArray &written, const char *what)
     FUZZ_CHECK(again == written, what);
 }
 
+// Lines ended by CR LF only, no byte-order mark: what the writer itself could have made.
+bool inWriterForm(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
+    // An empty file is an empty list, which the writer writes as one separator.
+    if (bytes.isEmpty() || !bytes.endsWith("\r\n"))
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return false;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -42,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A leading NUL (never in a file the program writes) marks typed blocks; anything else is a file.
     if (input.startsWith('\0'))
         checkStable(SnippetFile::toBytes(blocksFrom(input.sliced(1))), "typed blocks survive a write and a read");
+    else if (inWriterForm(input))
+        FUZZ_CHECK(SnippetFile::toBytes(SnippetFile::fromBytes(input)) == input, "a file read and written keeps its bytes");
     else
         checkStable(SnippetFile::toBytes(SnippetFile::fromBytes(input)), "a file read and written stays as it is");
     return 0;

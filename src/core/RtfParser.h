@@ -87,9 +87,16 @@ inline bool isDigit(char c)
 class Parser
 {
 public:
-    explicit Parser(QByteArrayView in) : m_in(in) {}
+    // A lenient parser reads the way a description's visible text needs: text after the
+    // document's closing brace goes on, and raw 8-bit text that is valid UTF-8 is read so.
+    // It gathers only the text (plainText()); the document it returns is empty.
+    explicit Parser(QByteArrayView in, bool lenient = false) : m_in(in), m_lenient(lenient) {}
 
     Document run();
+    // A lenient parser's text, each paragraph ended by '\n'.
+    const QString &plainText() const { return m_plain; }
+    // True when the text ended inside a paragraph (no paragraph mark after its last text).
+    bool endedInParagraph() const { return m_endedInParagraph; }
 
 private:
     // ---- groups
@@ -164,8 +171,15 @@ private:
     QHash<int, int> m_lsList;         // \ls number -> list id
     int m_overrideListId = 0;
 
+    bool m_lenient = false;
+    bool m_afterEnd = false; // lenient: the document's group has closed, text goes on
+    bool m_endedInParagraph = false;
+    QString m_plain;
+    bool m_plainOpen = false; // text or a picture since the last paragraph end
+
     QByteArray m_bytes;
     int m_bytesCodePage = 1252;
+    bool m_bytesRaw = false; // the gathered bytes stood in the file as they are, not as \'xx
     std::unordered_map<int, std::unique_ptr<QStringDecoder>> m_decoders;
 };
 

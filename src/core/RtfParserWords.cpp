@@ -348,6 +348,11 @@ int Parser::shownSize(int goal, int natural, int scale) const
 
 void Parser::emitPicture()
 {
+    if (m_lenient) { // a picture shows no text
+        m_picture = Picture();
+        m_plainOpen = true;
+        return;
+    }
     m_picture.widthTwips = shownSize(m_goalW, m_picW, m_scaleX);
     m_picture.heightTwips = shownSize(m_goalH, m_picH, m_scaleY);
     Run run;

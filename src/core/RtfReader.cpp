@@ -8,6 +8,21 @@
 
 namespace Rtf {
 
+namespace {
+
+// True when the bytes are valid UTF-8 (and so are not meant as code-page text); `text` is set.
+bool utf8Text(QByteArrayView bytes, QString *text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(bytes);
+    if (utf8.hasError())
+        return false;
+    *text = std::move(decoded);
+    return true;
+}
+
+} // namespace
+
 namespace detail {
 
 Document Parser::run()
@@ -27,7 +42,7 @@ Document Parser::run()
         } else {
             ++m_pos;
             m_starPending = false;
-            if (c == '\r' || c == '\n' || m_stack.empty())
+            if (c == '\r' || c == '\n' || (m_stack.empty() && !m_afterEnd))
                 continue; // line breaks in the file, and blanks before the document's group
             if (m_skip > 0) {
                 --m_skip;
@@ -37,7 +52,8 @@ Document Parser::run()
         }
     }
     flushBytes();
-    if (!m_current.runs.isEmpty())
+    m_endedInParagraph = m_lenient ? m_plainOpen : !m_current.runs.isEmpty();
+    if (m_endedInParagraph)
         finishParagraph();
     return std::move(m_doc);
 }
@@ -70,8 +86,11 @@ void Parser::closeGroup()
     m_stack.pop_back();
     m_formatDirty = true;
     leaveGroup(inner);
-    if (m_stack.empty())
-        m_finished = true; // the document's outermost group is closed: what follows is not RTF
+    if (m_stack.empty()) {
+        // The document's outermost group is closed: what follows is not RTF.
+        m_afterEnd = m_lenient;
+        m_finished = !m_lenient;
+    }
 }
 
 void Parser::leaveGroup(const State &inner)
@@ -160,6 +179,8 @@ void Parser::controlSymbol(char c)
                 value = hi * 16 + lo;
                 m_pos += 2;
             }
+        } else if (m_lenient && m_pos < n && hexValue(m_in[m_pos]) >= 0) {
+            ++m_pos; // a lone hex digit at the very end belongs to the cut-off escape
         }
         if (m_skip > 0) {
             --m_skip;
@@ -236,10 +257,11 @@ void Parser::textByte(unsigned char byte, bool escaped)
         return;
     }
     const int codePage = currentCodePage();
-    if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
+    if (!m_bytes.isEmpty() && (codePage != m_bytesCodePage || (m_lenient && m_bytesRaw == escaped)))
         flushBytes();
     m_bytes.append(static_cast<char>(byte));
     m_bytesCodePage = codePage;
+    m_bytesRaw = !escaped;
 }
 
 void Parser::pictureNibble(unsigned char c)
@@ -260,7 +282,9 @@ void Parser::flushBytes()
     if (m_bytes.isEmpty())
         return;
     QString text;
-    if (m_bytesCodePage == 1252 || !codePageName(m_bytesCodePage)) {
+    if (m_lenient && m_bytesRaw && utf8Text(m_bytes, &text)) {
+        // Raw bytes pasted from a UTF-8 source read as what they were typed as.
+    } else if (m_bytesCodePage == 1252 || !codePageName(m_bytesCodePage)) {
         text = CodePage::toUnicode(m_bytes);
     } else {
         auto &decoder = m_decoders[m_bytesCodePage];
@@ -296,6 +320,11 @@ void Parser::emitText(QStringView text)
     }
     if (m_state.dest != Dest::Text)
         return;
+    if (m_lenient) { // only the text is wanted: no runs, no formats
+        m_plain += text;
+        m_plainOpen = true;
+        return;
+    }
     const CharFormat &format = currentFormat();
     if (!m_current.runs.isEmpty()) {
         Run &last = m_current.runs.last();
@@ -340,6 +369,11 @@ void Parser::paragraphEnd()
 
 void Parser::finishParagraph()
 {
+    if (m_lenient) {
+        m_plain += u'\n';
+        m_plainOpen = false;
+        return;
+    }
     Paragraph paragraph = m_state.para;
     paragraph.runs = std::move(m_current.runs);
     paragraph.list = m_state.pnKind;
@@ -391,9 +425,25 @@ Document read(QByteArrayView bytes)
     return detail::Parser(bytes).run();
 }
 
-QString plainText(QByteArrayView bytes)
+QString plainText(QByteArrayView bytes, TextMode mode)
 {
-    return read(bytes).plainText();
+    if (mode == TextMode::Document)
+        return read(bytes).plainText();
+    if (!isRtf(bytes)) {
+        // Text that is no RTF stands as it is: marked, UTF-8 when valid, else the code page.
+        if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            return TextFile::decode(bytes.toByteArray());
+        QString text;
+        return utf8Text(bytes, &text) ? text : CodePage::toUnicode(bytes);
+    }
+    detail::Parser parser(bytes, true);
+    parser.run();
+    QString text = parser.plainText();
+    // Only a paragraph mark ends a line: text that runs to the end has no line break after it.
+    if (parser.endedInParagraph())
+        text.chop(1);
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
 }
 
 } // namespace Rtf

@@ -16,7 +16,17 @@ bool isRtf(QByteArrayView bytes);
 // says UTF-8 or UTF-16), one paragraph per line.
 Document read(QByteArrayView bytes);
 
-// The visible text of the bytes, each paragraph ended by '\n'.
-QString plainText(QByteArrayView bytes);
+enum class TextMode {
+    // What the description editor shows: the document's group, each paragraph ended by '\n';
+    // bytes that are no RTF are lines of plain text.
+    Document,
+    // What a user may have put into a stored description and a search must find: text after the
+    // document's closing brace is read on, raw 8-bit text that is valid UTF-8 is read as UTF-8,
+    // a line break stands only where a paragraph ends; bytes that are no RTF are taken whole.
+    Description,
+};
+
+// The visible text of the bytes.
+QString plainText(QByteArrayView bytes, TextMode mode = TextMode::Document);
 
 } // namespace Rtf

@@ -27,10 +27,28 @@ QStringList SnippetFile::toLines(const QList<SnippetBlock> &blocks)
     // A line that would read as a separator gets a trailing blank: it stays a line of its block.
     const auto kept = [&sep](const QString &line) { return line == sep ? line + u' ' : line; };
     QStringList lines;
+    QStringList trailer;
+    bool trailerAfterSeparator = true;
+    bool anyBlock = false;
     // A block whose caption is the separator and that has no code is the reader's reading of two
     // separators in a row: written the same way, its caption line is the next block's separator.
     bool openedByCaption = false;
     for (const SnippetBlock &block : blocks) {
+        if (block.trailer) {
+            trailer += block.file.lines;
+            trailerAfterSeparator = trailerAfterSeparator && block.file.afterSeparator;
+            continue;
+        }
+        anyBlock = true;
+        // An unchanged block goes back as the file held it; a block the file opened without a
+        // separator can only stand first.
+        if (block.unchangedSinceRead() && (block.file.afterSeparator || lines.isEmpty())) {
+            if (block.file.afterSeparator && !openedByCaption)
+                lines.append(sep);
+            lines += block.file.lines;
+            openedByCaption = false;
+            continue;
+        }
         const QString joined = block.code.join(kCrLf);
         const QStringView code = trimmedOfControls(joined);
         if (!openedByCaption)
@@ -48,9 +66,13 @@ QStringList SnippetFile::toLines(const QList<SnippetBlock> &blocks)
         for (const QString &line : codeLines)
             lines.append(kept(line));
     }
+    // Text of another program in a file without any separator stays as it was while the list has
+    // no block; otherwise it follows the closing separator.
+    if (!anyBlock && !trailer.isEmpty() && !trailerAfterSeparator)
+        return trailer;
     if (!openedByCaption)
         lines.append(sep);
-    return lines;
+    return lines + trailer;
 }
 
 QByteArray SnippetFile::toBytes(const QList<SnippetBlock> &blocks)
@@ -65,14 +87,21 @@ QList<SnippetBlock> SnippetFile::fromLines(const QStringList &lines)
     QString caption;
     QStringList code;
     qsizetype captionIndex = 0;
+    qsizetype blockStart = 0; // the first line of the block being gathered
+    bool afterSeparator = false;
     for (qsizetype j = 0; j < lines.size(); ++j) {
         const QString &line = lines.at(j);
         if (line == sep) {
             // Every separator but a leading one closes the block gathered before it.
             if (j > 0) {
-                blocks.append({caption, code});
+                SnippetBlock block(caption, code);
+                block.fromFile = true;
+                block.file = {lines.mid(blockStart, j - blockStart), afterSeparator, caption, code};
+                blocks.append(block);
                 code.clear();
             }
+            blockStart = j + 1;
+            afterSeparator = true;
             captionIndex = j + 1;
             if (captionIndex < lines.size())
                 caption = lines.at(captionIndex);
@@ -80,7 +109,15 @@ QList<SnippetBlock> SnippetFile::fromLines(const QStringList &lines)
             code.append(line);
         }
     }
-    // Lines after the last separator never make a block.
+    // Lines after the last separator (or a file without one) make no block, but are kept.
+    if (blockStart < lines.size()) {
+        SnippetBlock trailer;
+        trailer.trailer = true;
+        trailer.fromFile = true;
+        trailer.file.lines = lines.mid(blockStart);
+        trailer.file.afterSeparator = afterSeparator;
+        blocks.append(trailer);
+    }
     return blocks;
 }
 

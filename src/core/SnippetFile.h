@@ -1,7 +1,8 @@
 #pragma once
 // The snippet file SQL-CodeList.MEM: blocks written between separator lines of 50 asterisks,
 // Windows-1252 with CR LF, read back with the caption-line rule (the line after a separator).
-// What the writer makes reads back to the same blocks and is written again byte for byte.
+// A file read and written again keeps its bytes: unchanged blocks go back as the file held them,
+// and lines of another program outside any block come back as a trailer (no row of the list).
 
 #include "Result.h"
 #include "SnippetBlock.h"
@@ -23,6 +24,8 @@ public:
     // The file's bytes: each line followed by CR LF, Windows-1252, no byte-order mark.
     static QByteArray toBytes(const QList<SnippetBlock> &blocks);
 
+    // The blocks in file order; lines after the last separator (or of a file without one) come
+    // last as one block marked `trailer`.
     static QList<SnippetBlock> fromLines(const QStringList &lines);
     // Honours a UTF-8/UTF-16 byte-order mark, else Windows-1252; breaks at CR LF, CR or LF.
     static QList<SnippetBlock> fromBytes(const QByteArray &bytes);

@@ -9,7 +9,13 @@ SnippetModel::SnippetModel(QObject *parent)
 
 int SnippetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_blocks.size());
+    return parent.isValid() ? 0 : rows();
+}
+
+int SnippetModel::rows() const
+{
+    const bool trailer = !m_blocks.isEmpty() && m_blocks.constLast().trailer;
+    return static_cast<int>(m_blocks.size()) - (trailer ? 1 : 0);
 }
 
 QVariant SnippetModel::data(const QModelIndex &index, int role) const
@@ -39,27 +45,38 @@ QHash<int, QByteArray> SnippetModel::roleNames() const
 
 SnippetBlock SnippetModel::block(int row) const
 {
-    return row >= 0 && row < m_blocks.size() ? m_blocks.at(row) : SnippetBlock();
+    return row >= 0 && row < rows() ? m_blocks.at(row) : SnippetBlock();
 }
 
 void SnippetModel::append(const SnippetBlock &block)
 {
-    insert(static_cast<int>(m_blocks.size()), block);
+    insert(rows(), block);
 }
 
 void SnippetModel::appendBlocks(const QList<SnippetBlock> &blocks)
 {
-    if (blocks.isEmpty())
+    QList<SnippetBlock> shown;
+    for (const SnippetBlock &block : blocks) {
+        if (!block.trailer) {
+            shown.append(block);
+        } else if (rows() < m_blocks.size()) {
+            m_blocks.last().file.lines += block.file.lines;
+        } else {
+            m_blocks.append(block);
+        }
+    }
+    if (shown.isEmpty())
         return;
-    const int first = static_cast<int>(m_blocks.size());
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(blocks.size()) - 1);
-    m_blocks.append(blocks);
+    const int first = rows();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(shown.size()) - 1);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        m_blocks.insert(first + i, shown.at(i));
     endInsertRows();
 }
 
 void SnippetModel::insert(int row, const SnippetBlock &block)
 {
-    row = std::clamp(row, 0, static_cast<int>(m_blocks.size()));
+    row = std::clamp(row, 0, rows());
     beginInsertRows(QModelIndex(), row, row);
     m_blocks.insert(row, block);
     endInsertRows();
@@ -67,7 +84,7 @@ void SnippetModel::insert(int row, const SnippetBlock &block)
 
 bool SnippetModel::remove(int row)
 {
-    if (row < 0 || row >= m_blocks.size())
+    if (row < 0 || row >= rows())
         return false;
     beginRemoveRows(QModelIndex(), row, row);
     m_blocks.removeAt(row);
@@ -77,9 +94,9 @@ bool SnippetModel::remove(int row)
 
 void SnippetModel::clear()
 {
-    if (m_blocks.isEmpty())
+    if (rows() == 0)
         return;
     beginResetModel();
-    m_blocks.clear();
+    m_blocks.remove(0, rows());
     endResetModel();
 }

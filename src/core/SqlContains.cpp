@@ -1,6 +1,8 @@
 #include "SqlContains.h"
 
 #include "CodePage.h"
+#include "DescriptionText.h"
+#include "FullTextQuery.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -8,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <new>
 
 #if defined(__x86_64__)
@@ -359,6 +363,66 @@ void containsFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_set_auxdata(context, 1, fresh.release(), deleteTerm); // may free it at once
 }
 
+// A term for CONTAINS_VISIBLE, prepared once per statement: the needles a description's bytes
+// must hold before its visible text is read at all.
+struct VisibleTerm
+{
+    QString term;
+    std::vector<std::vector<Term>> requirements; // every one met by any of its needles
+
+    explicit VisibleTerm(const QByteArray &utf8)
+        : term(QString::fromUtf8(utf8))
+    {
+        for (const QStringList &anyOf : FullTextQuery::descriptionNeedles(term)) {
+            std::vector<Term> needles;
+            for (const QString &needle : anyOf)
+                needles.emplace_back(needle.toUtf8());
+            requirements.push_back(std::move(needles));
+        }
+    }
+
+    bool foundIn(const uchar *h, size_t n, bool isBlob) const
+    {
+        for (const std::vector<Term> &anyOf : requirements) {
+            if (std::none_of(anyOf.begin(), anyOf.end(), [&](const Term &t) { return t.foundIn(h, n, isBlob); }))
+                return false;
+        }
+        return DescriptionText::contains(QByteArray::fromRawData(reinterpret_cast<const char *>(h), qsizetype(n)), term);
+    }
+};
+
+void deleteVisibleTerm(void *term)
+{
+    delete static_cast<VisibleTerm *>(term);
+}
+
+void containsVisibleFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const int fieldType = sqlite3_value_type(argv[0]);
+    if (fieldType == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    auto *term = static_cast<VisibleTerm *>(sqlite3_get_auxdata(context, 1));
+    std::unique_ptr<VisibleTerm> fresh;
+    if (!term) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+        fresh.reset(new (std::nothrow) VisibleTerm(QByteArray(text, sqlite3_value_bytes(argv[1]))));
+        if (!fresh) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+        term = fresh.get();
+    }
+    const bool isBlob = fieldType == SQLITE_BLOB;
+    const void *data = isBlob ? sqlite3_value_blob(argv[0]) : sqlite3_value_text(argv[0]);
+    const int size = sqlite3_value_bytes(argv[0]);
+    const bool found = term->foundIn(static_cast<const uchar *>(data), size_t(size), isBlob);
+    sqlite3_result_int(context, found ? 1 : 0);
+    if (fresh)
+        sqlite3_set_auxdata(context, 1, fresh.release(), deleteVisibleTerm);
+}
+
 // Pairs of capital and small letter that PostgreSQL's lower() leaves alone under the C locale.
 void latinCaseLetters(QString *capitals, QString *smalls)
 {
@@ -376,8 +440,10 @@ QString pgTextBody()
     latinCaseLetters(&capitals, &smalls);
     capitals += QStringView(u"\u0160\u0152\u017D\u0178");
     smalls += QStringView(u"\u0161\u0153\u017E\u00FF");
-    return QStringLiteral("SELECT COALESCE(strpos(lower(translate($1, '%1', '%2')), "
-                          "lower(translate($2, '%1', '%2'))) > 0, false)")
+    // An ASCII term needs no Latin-1 folding; the server folds the test on the constant term away.
+    return QStringLiteral("SELECT COALESCE(CASE WHEN $2 ~ '^[\\x01-\\x7f]*$' "
+                          "THEN strpos(lower($1 COLLATE \"C\"), lower($2 COLLATE \"C\")) > 0 "
+                          "ELSE strpos(lower(translate($1, '%1', '%2')), lower(translate($2, '%1', '%2'))) > 0 END, false)")
         .arg(capitals, smalls);
 }
 
@@ -405,33 +471,49 @@ QString pgByteaBody()
             latin1Controls += QChar(char16_t(b));
         }
     }
-    // Latin-1 cannot read a zero byte; such a field (a dropped binary file) is matched on its
-    // escaped form, which still finds ASCII terms.
+    // An ASCII term is looked for in the escape form, where every ASCII byte but the backslash
+    // stands as it is: no Latin-1 folding, and zero bytes need no guard. Otherwise Latin-1 cannot
+    // read a zero byte; such a field (a dropped binary file) is matched on its escaped form.
+    // Folding every byte through the whole letter table is slow: only the term's own non-ASCII
+    // letters are folded (F -> T, worked out once from the constant term), ASCII by lower().
+    const QString cpTerm = QStringLiteral("translate($2, '%3', '%4')");
+    const QString cpSmall = QStringLiteral("regexp_replace(translate(%1, '%2', '%3'), '[\\x01-\\x7f]', '', 'g')")
+                                .arg(cpTerm, QStringLiteral("%1"), QStringLiteral("%2"));
+    const QString utf8Term = QStringLiteral("contains_utf8($2)");
+    const QString utf8Small = QStringLiteral("regexp_replace(translate(%1, '%5', '%6'), '[\\x01-\\x7f]', '', 'g')").arg(utf8Term);
+    const auto folded = [](const QString &text, const QString &small, const QString &toCapital, const QString &fromSmall) {
+        return QStringLiteral("lower(translate(%1, translate(%2, '%3', '%4'), %2) COLLATE \"C\")")
+            .arg(text, small, toCapital, fromSmall);
+    };
+    const QString haystack = QStringLiteral("convert_from($1, 'LATIN1')");
     return QStringLiteral(
-               "SELECT COALESCE(CASE WHEN position('\\x00'::bytea IN $1) > 0 "
+               "SELECT COALESCE(CASE WHEN $2 ~ '^[\\x01-\\x7f]*$' "
+               "THEN strpos(lower(encode($1, 'escape') COLLATE \"C\"), lower(replace($2, '\\', '\\\\') COLLATE \"C\")) > 0 "
+               "WHEN position('\\x00'::bytea IN $1) > 0 "
                "THEN strpos(lower(encode($1, 'escape')), lower($2)) > 0 "
-               "ELSE strpos(lower(translate(convert_from($1, 'LATIN1'), '%1', '%2')), "
-               "lower(translate(translate($2, '%3', '%4'), '%1', '%2'))) > 0 "
-               "OR ($2 ~ '[^\\x01-\\x7f]' AND strpos(lower(translate(convert_from($1, 'LATIN1'), '%5', '%6')), "
-               "lower(translate(convert_from(convert_to($2, 'UTF8'), 'LATIN1'), '%5', '%6'))) > 0) "
-               "END, false)")
+               "ELSE strpos(%7, %8) > 0 OR strpos(%9, %10) > 0 END, false)")
+        .arg(folded(haystack, cpSmall, QStringLiteral("%2"), QStringLiteral("%1")),
+             folded(cpTerm, cpSmall, QStringLiteral("%2"), QStringLiteral("%1")),
+             folded(haystack, utf8Small, QStringLiteral("%6"), QStringLiteral("%5")),
+             folded(utf8Term, utf8Small, QStringLiteral("%6"), QStringLiteral("%5")))
         .arg(capitals, smalls, codePageLetters, latin1Controls, utf8Capitals, utf8Smalls);
 }
 
 Status ensureOnePgFunction(QSqlDatabase &db, const QString &arguments, const QString &volatility,
-                           const QString &body)
+                           const QString &body, const QString &name = QStringLiteral("contains"),
+                           const QString &returns = QStringLiteral("boolean"))
 {
     QSqlQuery query(db);
     const QString existing = QStringLiteral(
-        "SELECT p.prosrc, p.provolatile FROM pg_proc p WHERE p.proname = 'contains' "
+        "SELECT p.prosrc, p.provolatile FROM pg_proc p WHERE p.proname = '%2' "
         "AND p.pronamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-        "AND pg_get_function_identity_arguments(p.oid) = '%1'").arg(arguments);
+        "AND pg_get_function_identity_arguments(p.oid) = '%1'").arg(arguments, name);
     if (query.exec(existing) && query.next() && query.value(0).toString() == body
         && query.value(1).toString() == volatility.left(1).toLower())
         return {};
     const QString create = QStringLiteral(
-        "CREATE OR REPLACE FUNCTION contains(%1) RETURNS boolean LANGUAGE sql %2 "
-        "PARALLEL SAFE AS $contains$%3$contains$").arg(arguments, volatility, body);
+        "CREATE OR REPLACE FUNCTION %4(%1) RETURNS %5 LANGUAGE sql %2 "
+        "PARALLEL SAFE AS $contains$%3$contains$").arg(arguments, volatility, body, name, returns);
     // Two workstations replacing it at the same moment: the second try sees the first's result.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (query.exec(create))
@@ -451,6 +533,11 @@ Status registerOnSqlite(sqlite3 *db)
                                               nullptr, containsFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return errorResult(QString::fromUtf8(sqlite3_errmsg(db)));
+    const int visible = sqlite3_create_function_v2(db, "CONTAINS_VISIBLE", 2,
+                                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                                   nullptr, containsVisibleFunction, nullptr, nullptr, nullptr);
+    if (visible != SQLITE_OK)
+        return errorResult(QString::fromUtf8(sqlite3_errmsg(db)));
     return {};
 }
 
@@ -458,6 +545,13 @@ Status ensurePgFunction(QSqlDatabase db)
 {
     // The server inlines an SQL function into the query only when its body is no less stable
     // than declared; convert_from() is STABLE, so the byte variant is declared so too.
+    // The term's UTF-8 bytes read as Latin-1. Declared immutable (it is, for one server encoding)
+    // so that the server works it out once from a constant term instead of once per row.
+    const Status utf8 = ensureOnePgFunction(db, QStringLiteral("text"), QStringLiteral("IMMUTABLE"),
+                                            QStringLiteral("SELECT convert_from(convert_to($1, 'UTF8'), 'LATIN1')"),
+                                            QStringLiteral("contains_utf8"), QStringLiteral("text"));
+    if (!utf8)
+        return utf8;
     const Status text = ensureOnePgFunction(db, QStringLiteral("text, text"), QStringLiteral("IMMUTABLE"), pgTextBody());
     if (!text)
         return text;

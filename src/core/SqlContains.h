@@ -12,12 +12,13 @@ struct sqlite3;
 
 namespace SqlContains {
 
-// Registers CONTAINS on an open SQLite handle (every connection needs its own registration).
+// Registers CONTAINS on an open SQLite handle (every connection needs its own registration),
+// and CONTAINS_VISIBLE(description, term): true when the visible text of the RTF holds the term.
 Status registerOnSqlite(sqlite3 *db);
 
-// Creates contains(text, text) and contains(bytea, text) in the current schema of a
-// PostgreSQL database, unless the same functions are already there. Call it outside a
-// transaction: a refused CREATE would spoil the transaction.
+// Creates contains(text, text), contains(bytea, text) and their helper contains_utf8(text) in
+// the current schema of a PostgreSQL database, unless the same functions are already there.
+// Call it outside a transaction: a refused CREATE would spoil the transaction.
 Status ensurePgFunction(QSqlDatabase db);
 
 // The matcher behind the SQLite function, for callers that hold the bytes themselves.

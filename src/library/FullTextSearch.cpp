@@ -30,7 +30,7 @@ void FullTextSearch::run(const QString &term)
     query->setDatabase(m_connection->database());
     query->clearSql();
     QList<qint64> describedIds;
-    m_lastSucceeded = findDescribedHits(term, &describedIds);
+    m_lastSucceeded = m_connection->engine() == AdsConnection::Engine::SQLite || findDescribedHits(term, &describedIds);
     if (!m_lastSucceeded) {
         Q_EMIT failed(m_candidateError);
         return;
@@ -54,7 +54,11 @@ bool FullTextSearch::findDescribedHits(const QString &term, QList<qint64> *ids)
 {
     QSqlQuery candidates(m_connection->database());
     candidates.setForwardOnly(true);
-    if (!candidates.exec(FullTextQuery::descriptionCandidates(term, m_connection->engine()))) {
+    // PostgreSQL picks the descriptions whose bytes can show the term; the client reads those.
+    const QString sql = m_connection->engine() == AdsConnection::Engine::PostgreSQL
+                            ? FullTextQuery::pgDescriptionCandidates(FullTextQuery::descriptionNeedles(term))
+                            : FullTextQuery::descriptionCandidates(term, m_connection->engine());
+    if (!candidates.exec(sql)) {
         m_candidateError = candidates.lastError().text();
         return false;
     }

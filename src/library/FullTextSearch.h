@@ -2,8 +2,9 @@
 // Runs the library's full-text search: every search opens a new query on the library connection
 // and reports the outcome by signal, so the window binds its data source and plays its sounds in
 // one place. The latest query stays alive as QrySuche (a double-click on the grid reads its current
-// row); an older one lives only while the grid may still show it. Descriptions hold RTF: their
-// visible text is matched on the client, so both engines find the same statements.
+// row); an older one lives only while the grid may still show it. Descriptions hold RTF and are
+// matched on their visible text by the core reader: SQLite calls it in process, PostgreSQL
+// hands over the candidates whose bytes can show the term, so both engines find the same.
 
 #include "AdsQuery.h"
 

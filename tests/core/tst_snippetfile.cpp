@@ -34,6 +34,22 @@ QByteArray crlf(const QList<QByteArray> &lines)
     return out;
 }
 
+// The rows a file gives, without the trailer of lines outside any block.
+QList<SnippetBlock> rowsOf(const QList<SnippetBlock> &blocks)
+{
+    QList<SnippetBlock> rows;
+    for (const SnippetBlock &b : blocks) {
+        if (!b.trailer)
+            rows.append(b);
+    }
+    return rows;
+}
+
+QStringList trailerOf(const QList<SnippetBlock> &blocks)
+{
+    return !blocks.isEmpty() && blocks.last().trailer ? blocks.last().file.lines : QStringList();
+}
+
 } // namespace
 
 namespace QTest {
@@ -54,6 +70,8 @@ private Q_SLOTS:
     void writerLayout();
     void reader_data();
     void reader();
+    void fileKeepsItsBytes_data();
+    void fileKeepsItsBytes();
     void roundTrip_data();
     void roundTrip();
     void cyclesChangeNothingAfterTheFirst();
@@ -129,44 +147,82 @@ void TestSnippetFile::reader_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<Blocks>("blocks");
+    QTest::addColumn<QStringList>("kept"); // lines outside any block
     const QString sep = QString(kSep);
-    QTest::newRow("empty file") << QByteArray() << Blocks{};
-    QTest::newRow("one separator") << crlf({kSep}) << Blocks{};
-    QTest::newRow("no separator") << crlf({"A", "select 1"}) << Blocks{};
-    QTest::newRow("block without code") << crlf({kSep, "A", kSep}) << Blocks{{"A", {}}};
-    QTest::newRow("one empty code line") << crlf({kSep, "A", "", kSep}) << Blocks{{"A", {""}}};
-    QTest::newRow("missing closing separator drops last block")
-        << crlf({kSep, "A", "1", kSep, "B", "2"}) << Blocks{{"A", {"1"}}};
-    QTest::newRow("lines after last separator dropped")
-        << crlf({kSep, "A", "1", kSep, "junk", "more"}) << Blocks{{"A", {"1"}}};
+    QTest::newRow("empty file") << QByteArray() << Blocks{} << QStringList();
+    QTest::newRow("one separator") << crlf({kSep}) << Blocks{} << QStringList();
+    QTest::newRow("no separator") << crlf({"A", "select 1"}) << Blocks{} << QStringList{"A", "select 1"};
+    QTest::newRow("block without code") << crlf({kSep, "A", kSep}) << Blocks{{"A", {}}} << QStringList();
+    QTest::newRow("one empty code line") << crlf({kSep, "A", "", kSep}) << Blocks{{"A", {""}}} << QStringList();
+    QTest::newRow("missing closing separator: last block is no row")
+        << crlf({kSep, "A", "1", kSep, "B", "2"}) << Blocks{{"A", {"1"}}} << QStringList{"B", "2"};
+    QTest::newRow("lines after last separator make no block")
+        << crlf({kSep, "A", "1", kSep, "junk", "more"}) << Blocks{{"A", {"1"}}} << QStringList{"junk", "more"};
     QTest::newRow("first line not a separator")
         << crlf({"stray", "c1", "c2", kSep, "A", "x", kSep})
-        << Blocks{{"", {"c1", "c2"}}, {"A", {"x"}}};
+        << Blocks{{"", {"c1", "c2"}}, {"A", {"x"}}} << QStringList();
     QTest::newRow("two separators in a row")
         << crlf({kSep, "A", "x", kSep, kSep, "y", kSep})
-        << Blocks{{"A", {"x"}}, {sep, {}}, {"y", {}}};
+        << Blocks{{"A", {"x"}}, {sep, {}}, {"y", {}}} << QStringList();
     QTest::newRow("leading double separator")
-        << crlf({kSep, kSep, "A", "x", kSep}) << Blocks{{sep, {}}, {"A", {"x"}}};
+        << crlf({kSep, kSep, "A", "x", kSep}) << Blocks{{sep, {}}, {"A", {"x"}}} << QStringList();
     QTest::newRow("separator with trailing blank is code")
-        << crlf({kSep, "A", kSep + " ", kSep}) << Blocks{{"A", {sep + " "}}};
+        << crlf({kSep, "A", kSep + " ", kSep}) << Blocks{{"A", {sep + " "}}} << QStringList();
     QTest::newRow("lone cr, lone lf and no final break")
-        << QByteArray(kSep + "\rA\nl1\r\n\rl3\n" + kSep) << Blocks{{"A", {"l1", "", "l3"}}};
+        << QByteArray(kSep + "\rA\nl1\r\n\rl3\n" + kSep) << Blocks{{"A", {"l1", "", "l3"}}} << QStringList();
     QTest::newRow("utf-8 mark")
         << QByteArray("\xEF\xBB\xBF") + crlf({kSep, "Gr\xC3\xBC\xC3\x9F" "e", "\xE2\x9C\x93", kSep})
-        << Blocks{{QString::fromUtf8("Grüße"), {QString::fromUtf8("✓")}}};
+        << Blocks{{QString::fromUtf8("Grüße"), {QString::fromUtf8("✓")}}} << QStringList();
     QStringEncoder utf16(QStringConverter::Utf16LE);
     QTest::newRow("utf-16 mark")
         << QByteArray("\xFF\xFE") + QByteArray(utf16(QString::fromUtf8("%1\r\nÄ\r\n✓\r\n%1\r\n").arg(sep)))
-        << Blocks{{QString::fromUtf8("Ä"), {QString::fromUtf8("✓")}}};
+        << Blocks{{QString::fromUtf8("Ä"), {QString::fromUtf8("✓")}}} << QStringList();
     QTest::newRow("no mark is windows-1252")
-        << crlf({kSep, "M\xFCller", "\x80", kSep}) << Blocks{{QString::fromUtf8("Müller"), {QString::fromUtf8("€")}}};
+        << crlf({kSep, "M\xFCller", "\x80", kSep}) << Blocks{{QString::fromUtf8("Müller"), {QString::fromUtf8("€")}}} << QStringList();
 }
 
 void TestSnippetFile::reader()
 {
     QFETCH(QByteArray, file);
     QFETCH(Blocks, blocks);
-    QCOMPARE(SnippetFile::fromBytes(file), blocks);
+    QFETCH(QStringList, kept);
+    const Blocks read = SnippetFile::fromBytes(file);
+    QCOMPARE(rowsOf(read), blocks);
+    QCOMPARE(trailerOf(read), kept);
+}
+
+// Files of another program, or of an older writer, come back byte for byte after a read and a
+// write; what the list shows of them is in reader().
+void TestSnippetFile::fileKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("text before the first separator") << crlf({"Notizen", "von Hand", kSep, "A", "x", kSep});
+    QTest::newRow("junk after the last separator") << crlf({kSep, "A", "x", kSep, "junk", "", "more"});
+    QTest::newRow("no separator at all") << crlf({"nur Text", "", "  eingerückt"});
+    QTest::newRow("only junk and one separator") << crlf({"junk", kSep, "tail"});
+    QTest::newRow("block without closing separator") << crlf({kSep, "A", "1", kSep, "B", "2"});
+    QTest::newRow("code with blank ends") << crlf({kSep, "A", "", "  select 1  ", "	", "", kSep});
+    QTest::newRow("block without code line") << crlf({kSep, "A", kSep, "B", "", kSep});
+    QTest::newRow("two separators in a row") << crlf({kSep, kSep, kSep, "A", kSep, kSep});
+    QTest::newRow("separator with blank as code") << crlf({kSep, "A", kSep + " ", kSep});
+    QTest::newRow("umlauts and euro") << crlf({kSep, "Größ" "e", " ", kSep, "ä"});
+}
+
+void TestSnippetFile::fileKeepsItsBytes()
+{
+    QFETCH(QByteArray, file);
+    const Blocks read = SnippetFile::fromBytes(file);
+    QCOMPARE(SnippetFile::toBytes(read), file);
+    // In the list: a row added at the end and removed again, a row removed from before others.
+    SnippetModel model;
+    model.appendBlocks(read);
+    QCOMPARE(model.rowCount(), rowsOf(read).size()); // the trailer is no row
+    model.append({"neu", {"select 2"}});
+    QVERIFY(model.remove(model.rowCount() - 1));
+    QCOMPARE(SnippetFile::toBytes(model.blocks()), file);
+    const QStringList kept = trailerOf(read);
+    model.clear();
+    QCOMPARE(trailerOf(SnippetFile::fromBytes(SnippetFile::toBytes(model.blocks()))), kept);
 }
 
 void TestSnippetFile::roundTrip_data()
@@ -205,7 +261,7 @@ void TestSnippetFile::roundTrip()
 }
 
 // Every file of up to six lines made of the lines that trouble the format: reading it and writing
-// it back is one start/close cycle. After the first cycle nothing changes, and no cycle adds a block.
+// it back is one start/close cycle, which changes no byte.
 void TestSnippetFile::cyclesChangeNothingAfterTheFirst()
 {
     const QList<QByteArray> alphabet{kSep, kSep + " ", "", " x", "*"};
@@ -216,7 +272,9 @@ void TestSnippetFile::cyclesChangeNothingAfterTheFirst()
         const QByteArray first = SnippetFile::toBytes(read);
         const Blocks again = SnippetFile::fromBytes(first);
         ++files;
-        if (again.size() != read.size() || SnippetFile::toBytes(again) != first) {
+        // An empty file is an empty list, which the writer writes as one separator.
+        const bool changed = lines.isEmpty() ? first != crlf({kSep}) : first != original;
+        if (changed || again.size() != read.size() || SnippetFile::toBytes(again) != first) {
             const auto shown = [](const QByteArray &bytes) { return QString::fromLatin1(bytes).replace("\r\n", "|"); };
             QFAIL(qPrintable(shown(original) + QStringLiteral(" gives ") + shown(first) + QStringLiteral(", then ")
                              + shown(SnippetFile::toBytes(again))));

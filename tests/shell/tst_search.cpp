@@ -49,6 +49,9 @@ const QList<Row> kLibrary = {
      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
      "\\pard\\f0 \\'dcbersicht der Ums\\u228?tze in \\u8364?\\par}"},
     {QStringLiteral("Roh"), "select 4", "{\\rtf1\\ansi Gr\xf6\xdf" "e\\par}"},
+    {QStringLiteral("Roh UTF-8"), "select 5", "{\\rtf1\\ansi Stra\xc3\x9f" "enliste\\par}"},
+    {QStringLiteral("Unicode gross"), "select 6", "{\\rtf1\\ansi\\uc1 \\u220?berweisung\\par}"},
+    {QStringLiteral("Preis"), "select 7", "{\\rtf1\\ansi Preis 5 \\'80, \\'C4nderung\\par}"},
 };
 
 QStringList labelsOf(AdsQuery *query)
@@ -173,6 +176,10 @@ private slots:
         QTest::newRow("escaped umlaut in a description") << QStringLiteral("übersicht") << QStringList{QStringLiteral("Beschrieben")};
         QTest::newRow("unicode umlaut and euro") << QStringLiteral("Umsätze in €") << QStringList{QStringLiteral("Beschrieben")};
         QTest::newRow("raw umlaut and sharp s") << QStringLiteral("GRÖßE") << QStringList{QStringLiteral("Roh")};
+        QTest::newRow("raw UTF-8 sharp s") << QStringLiteral("straßenliste") << QStringList{QStringLiteral("Roh UTF-8")};
+        QTest::newRow("unicode capital umlaut") << QStringLiteral("überweisung") << QStringList{QStringLiteral("Unicode gross")};
+        QTest::newRow("euro as code page escape") << QStringLiteral("5 €") << QStringList{QStringLiteral("Preis")};
+        QTest::newRow("capital hex escape") << QStringLiteral("ÄNDERUNG") << QStringList{QStringLiteral("Preis")};
         QTest::newRow("control word") << QStringLiteral("par") << QStringList{};
         QTest::newRow("character set word") << QStringLiteral("ansi") << QStringList{};
         QTest::newRow("font name") << QStringLiteral("Arial") << QStringList{};

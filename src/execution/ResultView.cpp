@@ -226,7 +226,8 @@ void ResultView::bind(AdsQuery *query)
         if (query->currentRow() < 0)
             query->first();
     }
-    m_columnsFitted = false;
+    // A new query has already been fitted by the model's reset; fitting again would measure
+    // every visible cell a second time on the way to the first rows.
     fitColumns();
     followQueryRow(query ? query->currentRow() : -1);
     refreshState();

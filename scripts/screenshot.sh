@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Refreshes docs/screenshot.png, the picture of the window in the README: builds the program, lays
-# out a fresh demo suite, starts it under Xvfb, picks the first statement and photographs the
+# out a fresh demo suite, starts it under Xvfb and photographs the
 # window. screenshot.sh [output.png]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

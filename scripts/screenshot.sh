@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Refreshes docs/screenshot.png, the picture of the window in the README: builds the program, lays
-# out a fresh demo suite, starts it under Xvfb and photographs the
-# window. screenshot.sh [output.png]
+# out a fresh demo suite, starts it under Xvfb and photographs the window.
+# screenshot.sh [output.png]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshot.png}

@@ -329,25 +329,27 @@ struct Term
     }
 };
 
-void deleteTerm(void *term)
+template <typename Needle>
+void deleteNeedle(void *needle)
 {
-    delete static_cast<Term *>(term);
+    delete static_cast<Needle *>(needle);
 }
 
-void containsFunction(sqlite3_context *context, int, sqlite3_value **argv)
+// The body of both SQL functions: NULL matches nothing; the term is the same for every row of a
+// statement, so it is prepared once and kept with the statement, and the per-row work is the scan.
+template <typename Needle>
+void containsWith(sqlite3_context *context, sqlite3_value **argv)
 {
     const int fieldType = sqlite3_value_type(argv[0]);
     if (fieldType == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_int(context, 0);
         return;
     }
-    // The term is the same for every row of a statement: prepare it once and keep it with the
-    // statement, so the per-row work is the scan alone.
-    auto *term = static_cast<Term *>(sqlite3_get_auxdata(context, 1));
-    std::unique_ptr<Term> fresh;
+    auto *term = static_cast<Needle *>(sqlite3_get_auxdata(context, 1));
+    std::unique_ptr<Needle> fresh;
     if (!term) {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-        fresh.reset(new (std::nothrow) Term(QByteArray(text, sqlite3_value_bytes(argv[1]))));
+        fresh.reset(new (std::nothrow) Needle(QByteArray(text, sqlite3_value_bytes(argv[1]))));
         if (!fresh) {
             sqlite3_result_error_nomem(context);
             return;
@@ -360,7 +362,12 @@ void containsFunction(sqlite3_context *context, int, sqlite3_value **argv)
     const bool found = term->foundIn(static_cast<const uchar *>(data), size_t(size), isBlob);
     sqlite3_result_int(context, found ? 1 : 0);
     if (fresh)
-        sqlite3_set_auxdata(context, 1, fresh.release(), deleteTerm); // may free it at once
+        sqlite3_set_auxdata(context, 1, fresh.release(), deleteNeedle<Needle>); // may free it at once
+}
+
+void containsFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    containsWith<Term>(context, argv);
 }
 
 // A term for CONTAINS_VISIBLE, prepared once per statement: the needles a description's bytes
@@ -391,36 +398,9 @@ struct VisibleTerm
     }
 };
 
-void deleteVisibleTerm(void *term)
-{
-    delete static_cast<VisibleTerm *>(term);
-}
-
 void containsVisibleFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const int fieldType = sqlite3_value_type(argv[0]);
-    if (fieldType == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    auto *term = static_cast<VisibleTerm *>(sqlite3_get_auxdata(context, 1));
-    std::unique_ptr<VisibleTerm> fresh;
-    if (!term) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-        fresh.reset(new (std::nothrow) VisibleTerm(QByteArray(text, sqlite3_value_bytes(argv[1]))));
-        if (!fresh) {
-            sqlite3_result_error_nomem(context);
-            return;
-        }
-        term = fresh.get();
-    }
-    const bool isBlob = fieldType == SQLITE_BLOB;
-    const void *data = isBlob ? sqlite3_value_blob(argv[0]) : sqlite3_value_text(argv[0]);
-    const int size = sqlite3_value_bytes(argv[0]);
-    const bool found = term->foundIn(static_cast<const uchar *>(data), size_t(size), isBlob);
-    sqlite3_result_int(context, found ? 1 : 0);
-    if (fresh)
-        sqlite3_set_auxdata(context, 1, fresh.release(), deleteVisibleTerm);
+    containsWith<VisibleTerm>(context, argv);
 }
 
 // Pairs of capital and small letter that PostgreSQL's lower() leaves alone under the C locale.

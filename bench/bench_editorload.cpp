@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -66,34 +67,26 @@ int main(int argc, char **argv)
     const QByteArray stored = CodePage::fromUnicode(text);
     SqlStyler styler;
 
+    // One load into a shown editor with the styler, timed from the load to the painted pixels.
+    auto timeLoad = [&styler](QsciScintilla &editor, const std::function<void()> &load) {
+        editor.setLexer(&styler);
+        editor.resize(900, 500);
+        editor.show();
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        load();
+        paint(&editor);
+        const double elapsed = double(t.nsecsElapsed()) / 1e6;
+        editor.setLexer(nullptr);
+        return elapsed;
+    };
     std::vector<double> ours, plain;
     for (int i = 0; i < Repeats; ++i) {
-        {
-            DBAdvMemo editor;
-            editor.setLexer(&styler);
-            editor.resize(900, 500);
-            editor.show();
-            QCoreApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            editor.reloadFromField(stored);
-            paint(&editor);
-            ours.push_back(double(t.nsecsElapsed()) / 1e6);
-            editor.setLexer(nullptr);
-        }
-        {
-            QsciScintilla editor;
-            editor.setLexer(&styler);
-            editor.resize(900, 500);
-            editor.show();
-            QCoreApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            editor.setText(text);
-            paint(&editor);
-            plain.push_back(double(t.nsecsElapsed()) / 1e6);
-            editor.setLexer(nullptr);
-        }
+        DBAdvMemo memo;
+        ours.push_back(timeLoad(memo, [&] { memo.reloadFromField(stored); }));
+        QsciScintilla bare;
+        plain.push_back(timeLoad(bare, [&] { bare.setText(text); }));
     }
     const auto [oMin, oMed] = minMedian(ours);
     const auto [pMin, pMed] = minMedian(plain);
